@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test; CTest prints the summary line last.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${CORVALO_BUILD_DIR:-$root/build}
+bash "$root/scripts/build.sh"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Qt WebEngine refuses to start its sandbox as root.
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
