@@ -1,5 +1,7 @@
 #include "Corvalo/Models/QVChannelModel.h"
 
+#include "Foundation/NSString/NSString+WJCommon.h"
+
 #include "Corvalo/Models/QVModelJson.h"
 
 #include <mutex>
@@ -37,7 +39,7 @@ void QVChannelauth::setDefaultGslb(const QString &address)
 
 QString QVChannelauth::gslb()
 {
-    if (QVModelJson::isBlank(m_gslb))
+    if (WJ::wj_isEmpty(m_gslb))
         m_gslb = defaultGslb();
     return m_gslb;
 }
@@ -59,7 +61,7 @@ std::shared_ptr<QVChannelauth> QVChannelauth::fromJson(const QJsonObject &json)
 QString QVChannelModel::currentMode()
 {
     if (!m_currentMode)
-        m_currentMode = QVModelJson::isBlank(defaultMode) ? u"1"_s : u"3"_s;
+        m_currentMode = WJ::wj_isEmpty(defaultMode) ? u"1"_s : u"3"_s;
     return *m_currentMode;
 }
 

@@ -1,5 +1,7 @@
 #include "Corvalo/Models/QVChannelUserModel.h"
 
+#include "Foundation/NSString/NSString+WJCommon.h"
+
 #include "Corvalo/Models/QVModelJson.h"
 
 using namespace Qt::StringLiterals;
@@ -8,9 +10,9 @@ using QVModelJson::read;
 QString QVChannelUserModel::realName() const
 {
     std::lock_guard guard(m_nameLock);
-    if (QVModelJson::isBlank(m_realName))
+    if (WJ::wj_isEmpty(m_realName))
         m_realName = userName;
-    return QVModelJson::isBlank(m_realName) ? u"未知昵称"_s : m_realName;
+    return WJ::wj_isEmpty(m_realName) ? u"未知昵称"_s : m_realName;
 }
 
 void QVChannelUserModel::setRealName(const QString &name)

@@ -138,9 +138,4 @@ std::optional<QJsonObject> object(const QJsonObject &json, QLatin1StringView key
     return v.toObject();
 }
 
-bool isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
 } // namespace QVModelJson

@@ -31,7 +31,4 @@ void read(const QJsonObject &json, QLatin1StringView key, bool &field);
 // The nested object under the key, when there is one.
 std::optional<QJsonObject> object(const QJsonObject &json, QLatin1StringView key);
 
-// Empty in the sense of the whole client: no characters, or only white space and line breaks.
-bool isBlank(const QString &text);
-
 } // namespace QVModelJson

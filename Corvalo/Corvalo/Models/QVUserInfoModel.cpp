@@ -1,5 +1,7 @@
 #include "Corvalo/Models/QVUserInfoModel.h"
 
+#include "Foundation/NSString/NSString+WJCommon.h"
+
 #include "Corvalo/Models/QVModelJson.h"
 
 using namespace Qt::StringLiterals;
@@ -50,9 +52,9 @@ std::shared_ptr<UserInfoMore> UserInfoMore::fromJson(const QJsonObject &json)
 
 QString QVUserInfoModel::realName()
 {
-    if (QVModelJson::isBlank(m_realName))
+    if (WJ::wj_isEmpty(m_realName))
         m_realName = userName;
-    return QVModelJson::isBlank(m_realName) ? QString() : m_realName;
+    return WJ::wj_isEmpty(m_realName) ? QString() : m_realName;
 }
 
 std::shared_ptr<QVUserInfoModel> QVUserInfoModel::fromJson(const QJsonObject &json)

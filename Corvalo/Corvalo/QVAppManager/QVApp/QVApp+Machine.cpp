@@ -1,5 +1,7 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
+#include "Foundation/NSString/NSString+WJCommon.h"
+
 #include "Corvalo/Models/QVModelJson.h"
 
 #include <QSysInfo>
@@ -12,7 +14,7 @@ QMap<QString, QString> QVApp::parseDeviceInfo(const QString &report)
     const QStringList lines = report.split(u'\n');
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         const QStringList parts = line->split(u':');
-        if (parts.size() != 2 || QVModelJson::isBlank(parts[1]))
+        if (parts.size() != 2 || WJ::wj_isEmpty(parts[1]))
             continue;
         info.insert(parts[0].trimmed(), parts[1].trimmed());
     }
@@ -29,7 +31,7 @@ QString QVApp::systemVersion()
 {
     std::call_once(m_systemVersionOnce, [this] {
         m_systemVersion = deviceInfo().value(u"System Version"_s);
-        if (QVModelJson::isBlank(m_systemVersion))
+        if (WJ::wj_isEmpty(m_systemVersion))
             m_systemVersion = QSysInfo::prettyProductName();
     });
     return m_systemVersion;

@@ -1,12 +1,14 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
+#include "Foundation/NSString/NSString+WJCommon.h"
+
 #include "Corvalo/Models/QVModelJson.h"
 
 namespace {
 
 bool usable(const QVMember &member)
 {
-    return member && !QVModelJson::isBlank(member->openID);
+    return member && !WJ::wj_isEmpty(member->openID);
 }
 
 qsizetype indexOf(const QList<QVMember> &users, const QString &openID)
@@ -95,7 +97,7 @@ void QVApp::renumberHandupUsers(QList<QVMember> &users)
 
 void QVApp::removeLiveUsersWithOpenID(const QString &openID)
 {
-    if (QVModelJson::isBlank(openID))
+    if (WJ::wj_isEmpty(openID))
         return;
     m_liveUsers.withLock([&](QList<QVMember> &users) {
         if (const qsizetype i = indexOf(users, openID); i >= 0)
@@ -105,7 +107,7 @@ void QVApp::removeLiveUsersWithOpenID(const QString &openID)
 
 void QVApp::removeSpeakUsersWithOpenID(const QString &openID)
 {
-    if (QVModelJson::isBlank(openID))
+    if (WJ::wj_isEmpty(openID))
         return;
     m_speakUsers.withLock([&](QList<QVMember> &users) {
         if (const qsizetype i = indexOf(users, openID); i >= 0)
@@ -115,7 +117,7 @@ void QVApp::removeSpeakUsersWithOpenID(const QString &openID)
 
 void QVApp::removeHandupUsersWithOpenID(const QString &openID)
 {
-    if (QVModelJson::isBlank(openID))
+    if (WJ::wj_isEmpty(openID))
         return;
     m_handupUsers.withLock([&](QList<QVMember> &users) {
         if (const qsizetype i = indexOf(users, openID); i >= 0)

@@ -1,5 +1,9 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
+#include "Foundation/NSString/NSString+WJBase64.h"
+#include "Foundation/NSString/NSString+WJCommon.h"
+#include "Foundation/NSString/NSString+WJUUID.h"
+
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "Platform/MachineProfile/MachineProfile.h"
@@ -9,7 +13,6 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QThread>
-#include <QUuid>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -107,9 +110,9 @@ QString QVApp::clientID()
 {
     std::call_once(m_clientIDOnce, [this] {
         QString uuid = deviceInfo().value(u"Hardware UUID"_s);
-        if (QVModelJson::isBlank(uuid))
-            uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        m_clientID = QString::fromLatin1(uuid.toUtf8().toBase64());
+        if (WJ::wj_isEmpty(uuid))
+            uuid = WJ::wj_UUID();
+        m_clientID = WJ::wj_base64EncodedString(uuid).value_or(QString());
     });
     return m_clientID;
 }
@@ -121,7 +124,7 @@ qint64 QVApp::createTime()
 
 void QVApp::handleLoginAuthJSON()
 {
-    if (!QVModelJson::isBlank(m_networkStartupParameters)) {
+    if (!WJ::wj_isEmpty(m_networkStartupParameters)) {
         const QJsonObject p = QJsonDocument::fromJson(m_networkStartupParameters.toUtf8()).object();
         const auto field = [&p](QLatin1StringView key) {
             return QVModelJson::text(p.value(key)).value_or(QString());
