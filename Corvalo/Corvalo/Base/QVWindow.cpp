@@ -2,6 +2,8 @@
 
 #include "QVTitleButton.h"
 
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,11 +15,6 @@ namespace {
 QPointer<QVWindow> lastLoaded;
 QPointer<QVWindow> lastActivated;
 bool hoverFlag = false;
-std::function<bool()> &abnormalProbe()
-{
-    static std::function<bool()> probe;
-    return probe;
-}
 
 // The geometry below is the original's, measured from the bottom-left corner with y up; Qt measures from
 // the top-left with y down. The buttons keep their distance to the top edge.
@@ -54,7 +51,7 @@ void QVWindow::awakeFromNib()
     maxTitleButton = new QVTitleButton(QVTitleButton::Kind::Zoom, hoverArea);
     connect(maxTitleButton, &QAbstractButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
     auto *quitAction = new QAction(this);
-    quitAction->setShortcut(QKeySequence::Quit);
+    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, this, &QVWindow::terminate);
     addAction(quitAction);
     setTitleButtonsNeedDisplay();
@@ -146,14 +143,10 @@ void QVWindow::setButtonHidden(bool hidden)
     hoverArea->setVisible(!hidden);
 }
 
-void QVWindow::setAbnormalProbe(std::function<bool()> probe) { abnormalProbe() = std::move(probe); }
-
-bool QVWindow::isAbnormal() { return abnormalProbe() && abnormalProbe()(); }
-
 bool QVWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == hoverArea && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
-        if (!isAbnormal())
+        if (!QVApp::sharedApp().isAbnormal())
             setIsHover(event->type() == QEvent::Enter);
     }
     return QWidget::eventFilter(watched, event);

@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QVTitleButton;
 
 /// Main thread.
@@ -42,10 +40,6 @@ public:
     QVTitleButton *minButton() const { return minTitleButton; }
     QVTitleButton *maxButton() const { return maxTitleButton; }
 
-    /// Whether hover is blocked (the disconnection mask or a loading overlay is up). Set once by the
-    /// application; tests set their own.
-    static void setAbnormalProbe(std::function<bool()> probe);
-
     /// The strip along the top edge by which the window can be dragged.
     static constexpr int dragAreaHeight = 40;
 
@@ -62,7 +56,6 @@ protected:
 private:
     void awakeFromNib();
     void placeTitleButtons();
-    static bool isAbnormal();
 
     QPointer<QWidget> content;
     QWidget *hoverArea = nullptr;

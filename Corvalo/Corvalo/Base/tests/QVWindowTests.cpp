@@ -1,6 +1,7 @@
 #include "Corvalo/Base/QVTitleButton.h"
 #include "Corvalo/Base/QVViewController.h"
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -35,14 +36,13 @@ class QVWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QVWindow::setAbnormalProbe([this] { return abnormal; });
         window.resize(800, 600);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     void TearDown() override
     {
-        QVWindow::setAbnormalProbe({});
+        QVApp::sharedApp().setIsAbnormal(false);
         window.setIsHover(false);
     }
 
@@ -51,7 +51,6 @@ protected:
         return {window.closeButton()->drawState(), window.minButton()->drawState(), window.maxButton()->drawState()};
     }
 
-    bool abnormal = false;
     QVWindow window;
 };
 
@@ -78,7 +77,7 @@ TEST_F(QVWindowTest, PointerOverOneButtonLightsAllThree)
 
 TEST_F(QVWindowTest, NoHoverWhileAbnormal)
 {
-    abnormal = true;
+    QVApp::sharedApp().setIsAbnormal(true);
     QTest::mouseMove(window.maxButton(), QPoint(7, 8));
     EXPECT_FALSE(QVWindow::isHover());
     EXPECT_EQ(window.closeButton()->drawState(), QVTitleButton::State::Normal);
@@ -103,6 +102,8 @@ TEST_F(QVWindowTest, CloseButtonAndCtrlQAskTheApplicationToQuit)
     EXPECT_EQ(spy.requests, 1);
     EXPECT_TRUE(window.isVisible()) << "the close button does not merely close the window";
 
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.requests, 2);
