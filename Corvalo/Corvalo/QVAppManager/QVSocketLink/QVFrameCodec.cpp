@@ -1,6 +1,6 @@
 #include "Corvalo/QVAppManager/QVSocketLink/QVFrameCodec.h"
 
-#include "Foundation/NSString/NSString+WJ.h"
+#include "Foundation/NSString/NSString+WJCommon.h"
 
 #include <QtEndian>
 

@@ -197,10 +197,10 @@ void QVLinkSocket::disconnectAfterWriting()
     });
 }
 
-void QVLinkSocket::disconnectWithError(const QString &error)
+void QVLinkSocket::disconnectWithError(quint64 connection, const QString &error)
 {
-    asio::post(m_io, [this, error] {
-        if (m_current)
+    asio::post(m_io, [this, connection, error] {
+        if (m_current && m_current->number == connection)
             close(m_current, error);
     });
 }

@@ -52,8 +52,8 @@ public:
     void writeData(const QByteArray &bytes, ms timeout);
     // Closes once the writes queued before it have gone out.
     void disconnectAfterWriting();
-    // Closes at once, reporting `error` (a fault the link found in the stream).
-    void disconnectWithError(const QString &error);
+    // Closes that connection at once, reporting `error` (a fault the link found in its stream).
+    void disconnectWithError(quint64 connection, const QString &error);
     // The open connection's number, or 0.
     quint64 connectedConnection() const { return m_connected.load(); }
     bool isLinkThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
