@@ -79,7 +79,11 @@ void AppDelegate::applicationWillFinishLaunching()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    QVLogWarn("硬件信息：{}", QVApp::sharedApp().deviceInfo());
+    QVariantMap hardware;
+    const QMap<QString, QString> deviceInfo = QVApp::sharedApp().deviceInfo();
+    for (auto it = deviceInfo.begin(); it != deviceInfo.end(); ++it)
+        hardware.insert(it.key(), it.value());
+    QVLogWarn("硬件信息：{}", hardware);
     services.getInternetIP();
     activateApplication();
     services.startReachabilityMonitoring();
