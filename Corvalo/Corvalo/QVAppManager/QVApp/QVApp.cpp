@@ -36,6 +36,10 @@ QVApp::QVApp(Setup setup) : m_setup(std::move(setup))
 {
     if (!m_setup.machine)
         m_setup.machine = std::make_shared<MachineProfile>();
+    if (m_setup.settingsFile.isEmpty())
+        m_defaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, appBundleID(), appBundleName());
+    else
+        m_defaults = std::make_unique<QSettings>(m_setup.settingsFile, QSettings::IniFormat);
     m_timer.setInterval(QVTimings::current().sessionRefresh);
     connect(&m_timer, &QTimer::timeout, this, &QVApp::sessionTimerFired);
     // The keep-alive timer belongs to the main thread, whichever thread made the state first.
