@@ -5,6 +5,7 @@
 #include "Foundation/NSString/NSString+WJUUID.h"
 
 #include "Corvalo/Models/QVModelJson.h"
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "Platform/MachineProfile/MachineProfile.h"
 
@@ -119,6 +120,11 @@ QString QVApp::clientID()
         m_clientID = WJ::wj_base64EncodedString(uuid).value_or(QString());
     });
     return m_clientID;
+}
+
+QString QVApp::appID()
+{
+    return QVConfig::current()->appID();
 }
 
 qint64 QVApp::createTime()

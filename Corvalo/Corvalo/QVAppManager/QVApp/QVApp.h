@@ -39,6 +39,8 @@ public:
         QString cachesRoot;   // the user's caches folder
         QString moviesRoot;   // the user's Movies folder
         QString settingsFile; // an INI file for the user defaults; empty: the user's native store
+        // The school's configuration tool writes the service environment here (root-owned).
+        QString environmentFile = QStringLiteral("/etc/corvalo/Server_%1").arg(1);
         std::shared_ptr<MachineProfile> machine;
 
         static Setup standard();
@@ -84,6 +86,8 @@ public:
     // made once.
     QString clientID();
     QString deviceType() const { return QStringLiteral("1"); }
+    // The application identifier sent as appId with signed requests (configuration).
+    static QString appID();
     bool noStore() const { return false; }
     // Milliseconds since 1970, now.
     static qint64 createTime();
@@ -205,6 +209,17 @@ public:
     qint64 coursewareIndex() const { return m_coursewareIndex; }
     void setCoursewareIndex(qint64 index) { m_coursewareIndex = index; }
 
+    // ---- Environment ----
+    // Any thread. "Formal", or "Test" when the configuration tool's environment file, decrypted in
+    // its two passes, contains "Test"; decided on first read and fixed for the process. Any
+    // failure, and a sandboxed run, gives "Formal".
+    QString server();
+    // The client runs inside a Flatpak sandbox: its caches folder lies in the sandbox's own.
+    bool isSandboxedAPP();
+    // The first-pass key for this machine: the base text with the groups of the hardware UUID
+    // inserted after an offset taken from its last two non-zero digits.
+    QString ps(const QString &base);
+
     // ---- Paths, caches and recordings, main thread ----
     // The user's caches folder + the bundle identifier; fixed on first read.
     QString cachesPath();
@@ -322,6 +337,9 @@ private:
     QString m_spakerDeviceID, m_micDeviceID, m_cameraDeviceID;
     quint64 m_videoResolution = 0;
     qint64 m_recordingVolume = 0, m_playoutVolume = 0;
+
+    std::once_flag m_serverOnce;
+    QString m_server;
 
     std::once_flag m_deviceInfoOnce;
     QMap<QString, QString> m_deviceInfo;
