@@ -109,8 +109,9 @@ TEST_F(AppDelegateTest, QuitFromTheLoginWindowNeverAsks)
 TEST_F(AppDelegateTest, QuitFromTheTimetableAsksAndOnlyConfirmQuits)
 {
     showMainWindow(new QVTimetableViewController);
-    delegate.installQuitHandling();
+    // Filters run last-installed first: the delegate decides before the sink counts what got through.
     QuitSink sink;
+    delegate.installQuitHandling();
 
     QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
     QCoreApplication::processEvents();
@@ -160,7 +161,7 @@ TEST_F(AppDelegateTest, UrlLaunchReachesTheTimetableOnceWithItsParameters)
 TEST_F(AppDelegateTest, UrlLaunchAtTheLoginWindowIsOnlyStored)
 {
     showMainWindow(new QVLoginViewController);
-    const QString json = QStringLiteral("{\"openID\":7,\"channelID\":1}");
+    const QString json = QStringLiteral("{\"openID\":42,\"channelID\":1}");
     delegate.handleURLEvent(url(json));
     EXPECT_EQ(QVApp::sharedApp().networkStartupParameters(), json);
     QVApp::sharedApp().setNetworkStartupParameters(QString());
