@@ -120,6 +120,12 @@ private:
     QVVideoSlot firstSlotWithUid(const QString &uid) const;
     bool mirrorsOwnVideo() const;
     QString logFolder() const;
+    // The user's saved devices, resolution and microphone volume.
+    QString savedSpeakerID() const;
+    QString savedMicID() const;
+    QString savedCameraID() const;
+    unsigned savedVideoResolution() const;
+    int savedRecordingVolume() const;
 
     class MediaVolume : public QVMediaVolume
     {

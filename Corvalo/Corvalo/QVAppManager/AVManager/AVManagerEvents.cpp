@@ -1,7 +1,7 @@
 // The kits' video and device reports, and hiding another student's camera.
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 
-#include "Corvalo/CustomView/QVVideoView/QVVideoView.h"
+#include "Corvalo/QVAppManager/AVManager/QVMemberTile.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include "Foundation/NSArray/NSArray+WJCommon.h"
@@ -17,7 +17,7 @@ void showHost(const QVVideoSlot &slot)
 {
     if (!slot->backgroudView)
         return;
-    if (auto *tile = qobject_cast<QVVideoView *>(slot->backgroudView))
+    if (auto *tile = dynamic_cast<QVMemberTile *>(slot->backgroudView.data()))
         tile->setOpenID(slot->uid());
     slot->backgroudView->show();
 }
@@ -98,8 +98,8 @@ void AVManager::onFirstRemoteVideoFrameDrawn(const std::optional<QString> &uid, 
         const QString teacher = channel ? channel->anchorID : QString();
         const bool reported = uid && !WJ::wj_isEmpty(*uid);
         // A listener may change the list while it is told.
-        const QList<QVVideoSlot> slots = m_videoModels;
-        for (const QVVideoSlot &slot : slots) {
+        const QList<QVVideoSlot> listed = m_videoModels;
+        for (const QVVideoSlot &slot : listed) {
             if (!slot || WJ::wj_isEmpty(slot->uid()))
                 continue;
             if (reported ? slot->uid() != *uid : slot->uid() == teacher)

@@ -17,7 +17,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize && watched == m_view->parentWidget())
+        // A hidden host gets its pending resize when it is shown.
+        const bool sized = event->type() == QEvent::Resize || event->type() == QEvent::Show;
+        if (sized && watched == m_view->parentWidget())
             m_view->setGeometry(m_view->parentWidget()->rect());
         return false;
     }
