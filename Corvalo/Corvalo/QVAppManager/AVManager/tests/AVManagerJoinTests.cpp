@@ -59,7 +59,7 @@ TEST_F(AVManagerTest, thunderJoinRefusedAtOnceReportsFailure)
 
 TEST_F(AVManagerTest, cloudJoinMakesTheEngineAppliesSettingsAndReportsOnTheKitThread)
 {
-    QVChannelauth::setDefaultGslb(u"https://gslb.local/"_s);
+    ASSERT_FALSE(QVChannelauth::defaultGslb().isEmpty());
     useCredentials();
     defaults().setValue(u"MicDeviceID"_s, u"mic"_s);
     defaults().setValue(u"VideoResolution"_s, 1);
@@ -86,7 +86,7 @@ TEST_F(AVManagerTest, cloudJoinMakesTheEngineAppliesSettingsAndReportsOnTheKitTh
                            u"setRecordingDevice(mic)"_s,
                            u"setCameraVideoProfile(14)"_s,
                            u"setClientRole(1)"_s,
-                           u"joinChannel(42, rtc-token, room-9, rtc-app, n-1, https://gslb.local/, 1700000000, 小明)"_s,
+                           u"joinChannel(42, rtc-token, room-9, rtc-app, n-1, %1, 1700000000, 小明)"_s.arg(QVChannelauth::defaultGslb()),
                            u"setBeautyEffect(YES, 0.1, 0.8)"_s}));
 }
 
