@@ -210,3 +210,22 @@ TEST_F(QVAppTest, SpeakTypeIsDerivedFromTheClassroomWhenUnset)
 }
 
 } // namespace
+
+namespace {
+
+using QVAppDeathTest = QVAppTest;
+
+TEST_F(QVAppDeathTest, ListOperationInsideItsOwnLockAbortsInsteadOfDeadlocking)
+{
+    app().addLiveUsersWithModel(member(R"({"openID": "A"})"));
+    EXPECT_DEATH(app().liveUsers().withLock([&](QList<QVMember> &) { app().removeLiveUsersWithOpenID(u"A"_s); }),
+                 "locked again");
+    // Another list's operation inside the loop is allowed.
+    app().liveUsers().withLock([&](const QList<QVMember> &users) {
+        for (const QVMember &m : users)
+            app().addSpeakUsersWithModel(m);
+    });
+    EXPECT_EQ(app().speakUsers().count(), 1);
+}
+
+} // namespace
