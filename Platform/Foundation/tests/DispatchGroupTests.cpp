@@ -1,7 +1,7 @@
 #include "Platform/Foundation/DispatchGroup.h"
 
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
