@@ -11,14 +11,30 @@
     var scheme = 'https';
     var queueMessageHost = '__qvjb_queue_message__';
     var messagingIframe = null;
+    var signalsOfFrame = 0;
     var sendMessageQueue = [];
     var messageHandlers = Object.create(null);
     var responseCallbacks = Object.create(null);
     var uniqueId = 1;
     var dispatchThroughTimer = true;
 
-    // Pointing the hidden frame at the queue address makes the native side fetch the queue.
+    // Pointing the hidden frame at the queue address makes the native side fetch the queue. The engine
+    // stops a frame that navigates more than 200 times in 10 seconds, so a busy page gets a fresh frame
+    // every 100 signals; the queue stays whole, and the next signal fetches all of it.
     function signalNative() {
+        if (!messagingIframe || signalsOfFrame === 100) {
+            var previous = messagingIframe;
+            messagingIframe = document.createElement('iframe');
+            messagingIframe.style.display = 'none';
+            document.documentElement.appendChild(messagingIframe);
+            signalsOfFrame = 0;
+            if (previous) {
+                setTimeout(function () {
+                    previous.remove();
+                }, 0);
+            }
+        }
+        signalsOfFrame++;
         messagingIframe.src = scheme + '://' + queueMessageHost;
     }
 
@@ -93,10 +109,7 @@
         }
     };
 
-    messagingIframe = document.createElement('iframe');
-    messagingIframe.style.display = 'none';
     signalNative();
-    document.documentElement.appendChild(messagingIframe);
 
     window.jsBridge.register('_disableJavascriptAlertBoxSafetyTimeout', function () {
         window.jsBridge.disableJavscriptAlertBoxSafetyTimeout();
