@@ -1,0 +1,141 @@
+#include "Corvalo/Models/QVModelJson.h"
+
+#include <QLocale>
+#include <QVariant>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace QVModelJson {
+
+namespace {
+
+// Qt keeps a JSON integer that fits 64 bits as an integer, everything else as a double.
+std::optional<qint64> exactInteger(const QJsonValue &value)
+{
+    const QVariant v = value.toVariant();
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    return std::nullopt;
+}
+
+std::optional<qint64> truncated(double d)
+{
+    if (!std::isfinite(d))
+        return std::nullopt;
+    const double t = std::trunc(d);
+    if (t < double(std::numeric_limits<qint64>::min()) || t >= double(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return qint64(t);
+}
+
+std::optional<qint64> integerFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qint64 exact = t.toLongLong(&ok);
+    if (ok)
+        return exact;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        return truncated(d);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> text(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        if (const auto exact = exactInteger(value))
+            return QString::number(*exact);
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QJsonValue::Bool:
+        return value.toBool() ? u"1"_s : u"0"_s;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> integer(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        if (const auto exact = exactInteger(value))
+            return exact;
+        return truncated(value.toDouble());
+    case QJsonValue::String:
+        return integerFromText(value.toString());
+    case QJsonValue::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> flag(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isString()) {
+        const QString t = value.toString().trimmed();
+        if (t.compare(u"true"_s, Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(u"false"_s, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    if (const auto n = integer(value))
+        return *n != 0;
+    return std::nullopt;
+}
+
+void read(const QJsonObject &json, QLatin1StringView key, QString &field)
+{
+    if (const auto v = text(json.value(key)))
+        field = *v;
+}
+
+void read(const QJsonObject &json, QLatin1StringView key, qint64 &field)
+{
+    if (const auto v = integer(json.value(key)))
+        field = *v;
+}
+
+void read(const QJsonObject &json, QLatin1StringView key, quint64 &field)
+{
+    if (const auto v = integer(json.value(key)); v && *v >= 0)
+        field = quint64(*v);
+}
+
+void read(const QJsonObject &json, QLatin1StringView key, std::atomic<qint64> &field)
+{
+    if (const auto v = integer(json.value(key)))
+        field = *v;
+}
+
+void read(const QJsonObject &json, QLatin1StringView key, std::atomic<quint64> &field)
+{
+    if (const auto v = integer(json.value(key)); v && *v >= 0)
+        field = quint64(*v);
+}
+
+void read(const QJsonObject &json, QLatin1StringView key, bool &field)
+{
+    if (const auto v = flag(json.value(key)))
+        field = *v;
+}
+
+std::optional<QJsonObject> object(const QJsonObject &json, QLatin1StringView key)
+{
+    const QJsonValue v = json.value(key);
+    if (!v.isObject())
+        return std::nullopt;
+    return v.toObject();
+}
+
+} // namespace QVModelJson

@@ -1,0 +1,25 @@
+// Every timing of the client in one set, so that tests can scale them down.
+#pragma once
+
+#include <chrono>
+
+struct QVTimings
+{
+    using ms = std::chrono::milliseconds;
+
+    ms loginDelay{1000};          // connect -> link login
+    ms reconnectDelay{3000};      // link drop -> reconnect attempt
+    ms heartbeatTick{5000};       // link heartbeat timer
+    ms socketReadTimeout{30000};  // a silent link is closed after this
+    ms socketWriteTimeout{30000};
+    ms requestTimeout{20000};     // HTTP requests
+    ms sessionRefresh{1800000};   // QVApp's session keep-alive timer
+    ms networkRestoreCheck{10000}; // network back -> is the messaging link still interrupted?
+    ms networkLossEnd{30000};     // network lost this long -> the lesson shows as ended
+
+    // Any thread. A copy of the set in force.
+    static QVTimings current();
+    // Any thread; meant for tests. Code that already read a value keeps it.
+    static void replace(const QVTimings &timings);
+    static void reset();
+};

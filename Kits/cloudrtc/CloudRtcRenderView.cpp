@@ -1,0 +1,6 @@
+#include "cloudrtc/CloudRtcRenderView.h"
+
+CloudRtcRenderView::CloudRtcRenderView(QWidget *parent)
+    : LocalMedia::VideoRenderView(parent)
+{
+}

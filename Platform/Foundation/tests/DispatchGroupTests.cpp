@@ -1,0 +1,64 @@
+#include "Platform/Foundation/DispatchGroup.h"
+
+#include <QThreadPool>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(DispatchGroup, NotifiesOnceWhenTheLastTaskLeaves)
+{
+    auto group = DispatchGroup::create();
+    QObject context;
+    std::atomic<int> done{0};
+    int notified = 0;
+    constexpr int tasks = 8;
+    for (int i = 0; i < tasks; ++i) {
+        group->enter();
+        QThreadPool::globalInstance()->start([group, &done] {
+            ++done;
+            group->leave();
+        });
+    }
+    group->notify(&context, [&] {
+        ++notified;
+        EXPECT_EQ(done.load(), tasks);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notified == 1; }, 2000));
+    QTest::qWait(20);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(group->count(), 0);
+}
+
+TEST(DispatchGroup, EmptyGroupNotifiesQueuedAndExtraLeaveIsIgnored)
+{
+    auto group = DispatchGroup::create();
+    QObject context;
+    bool notified = false;
+    group->leave();
+    EXPECT_EQ(group->count(), 0);
+    group->notify(&context, [&] { notified = true; });
+    EXPECT_FALSE(notified); // queued, never inside notify()
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notified; }, 1000));
+}
+
+TEST(DispatchGroup, DestroyedContextDropsTheBlock)
+{
+    auto group = DispatchGroup::create();
+    bool notified = false;
+    group->enter();
+    {
+        QObject context;
+        group->notify(&context, [&] { notified = true; });
+    }
+    group->leave();
+    QTest::qWait(20);
+    EXPECT_FALSE(notified);
+}
+
+} // namespace

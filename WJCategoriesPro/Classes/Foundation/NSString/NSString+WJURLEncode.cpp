@@ -1,0 +1,49 @@
+#include "Foundation/NSString/NSString+WJURLEncode.h"
+
+#include "Foundation/NSDictionary/NSDictionary+WJURL.h"
+#include "Foundation/NSString/WJPercentEscape.h"
+
+#include <QStringList>
+
+namespace WJ {
+
+using Internal::EscapeSet;
+
+QString wj_encode(const QString &text)
+{
+    return Internal::percentEscaped(text, EscapeSet::Strict).value_or(text);
+}
+
+QString wj_decode(const QString &text)
+{
+    return Internal::percentDecoded(text).value_or(text);
+}
+
+QString wj_urlDecode(const QString &text)
+{
+    return wj_decode(text);
+}
+
+QString wj_urlEncode(const QString &text)
+{
+    // Any valid escape means the text is escaped already.
+    if (text.contains(u'%') && Internal::percentDecoded(text))
+        return text;
+    if (text.contains(u'#')) {
+        QStringList parts = text.split(u'#');
+        for (QString &part : parts)
+            part = wj_urlEncode(part);
+        return parts.join(u'#');
+    }
+    const QStringList parts = text.split(u'?');
+    if (parts.size() == 2) {
+        const QVariantMap query = WJDictionaryFromParametersString(parts[1]);
+        // A query without a single key=value pair is dropped, but the address is still escaped.
+        const auto rebuilt = query.isEmpty() ? WJURLEncode(parts[0])
+                                             : WJURLByAppendingQueryParameters(parts[0], query);
+        return rebuilt && !rebuilt->isEmpty() ? *rebuilt : text;
+    }
+    return Internal::escapedPathText(text).value_or(text);
+}
+
+} // namespace WJ
