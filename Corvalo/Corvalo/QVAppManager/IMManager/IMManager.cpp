@@ -1,7 +1,10 @@
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 
 #include "Corvalo/Models/QVModelJson.h"
+#include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
+
+#include <QDateTime>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,7 +134,7 @@ void IMManager::receiveChat(const QJsonObject &message)
     QJsonObject chat = *data;
     const QJsonValue content = chat.value("content"_L1);
     // On the wire the content is JSON text of its own.
-    if (content.isString() && !QVModelJson::isBlank(content.toString())) {
+    if (content.isString() && !WJ::wj_isEmpty(content.toString())) {
         const QJsonDocument decoded = QJsonDocument::fromJson(content.toString().toUtf8());
         if (decoded.isObject())
             chat.insert("content"_L1, decoded.object());

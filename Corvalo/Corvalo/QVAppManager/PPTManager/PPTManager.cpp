@@ -137,7 +137,7 @@ void PPTManager::receiveWhiteboard(const QJsonObject &message)
 {
     QJsonObject data = QVModelJson::object(message, "data"_L1).value_or(QJsonObject());
     const QJsonValue content = data.value("content"_L1);
-    if (!content.isString() || QVModelJson::isBlank(content.toString()))
+    if (!content.isString() || WJ::wj_isEmpty(content.toString()))
         return;
     const QString from = textOf(data, "from"_L1);
     const std::optional<QByteArray> bytes = WJ::wj_base64DecodedData(content.toString());
