@@ -24,10 +24,8 @@ struct QVChannelauth
     QString gslb();
     void setGslb(const QString &address) { m_gslb = address; }
 
-    // The address that stands in for a blank gslb; the application sets it from its
-    // configuration at start-up.
+    // The address that stands in for a blank gslb: "defaultGslb" of the configuration.
     static QString defaultGslb();
-    static void setDefaultGslb(const QString &address);
 
     static std::shared_ptr<QVChannelauth> fromJson(const QJsonObject &json);
 

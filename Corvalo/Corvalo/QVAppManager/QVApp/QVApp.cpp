@@ -5,6 +5,7 @@
 #include "Foundation/NSString/NSString+WJUUID.h"
 
 #include "Corvalo/Models/QVModelJson.h"
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "Platform/MachineProfile/MachineProfile.h"
 
@@ -36,6 +37,10 @@ QVApp::QVApp(Setup setup) : m_setup(std::move(setup))
 {
     if (!m_setup.machine)
         m_setup.machine = std::make_shared<MachineProfile>();
+    if (m_setup.settingsFile.isEmpty())
+        m_defaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, appBundleID(), appBundleName());
+    else
+        m_defaults = std::make_unique<QSettings>(m_setup.settingsFile, QSettings::IniFormat);
     m_timer.setInterval(QVTimings::current().sessionRefresh);
     connect(&m_timer, &QTimer::timeout, this, &QVApp::sessionTimerFired);
     // The keep-alive timer belongs to the main thread, whichever thread made the state first.
@@ -115,6 +120,11 @@ QString QVApp::clientID()
         m_clientID = WJ::wj_base64EncodedString(uuid).value_or(QString());
     });
     return m_clientID;
+}
+
+QString QVApp::appID()
+{
+    return QVConfig::current()->appID();
 }
 
 qint64 QVApp::createTime()
