@@ -1,6 +1,7 @@
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 
 #include "Corvalo/Models/QVModelJson.h"
+#include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
 
@@ -34,6 +35,12 @@ QString textOf(const QJsonObject &object, QLatin1StringView key)
 }
 
 } // namespace
+
+IMManager &IMManager::sharedIM()
+{
+    static IMManager link(QVAppLinkEnvironment(QStringLiteral("IM"), kPort));
+    return link;
+}
 
 IMManager::IMManager(QVLinkEnvironment environment, QObject *parent)
     : QVSocketLink("IMSocket", kTexts, std::move(environment), parent)
@@ -187,7 +194,7 @@ void IMManager::receiveTestPaper(const QJsonObject &message)
 void IMManager::heartbeatTicked()
 {
     delayDetection();
-    const double cpu = profile().cpuUsage;
+    const double cpu = environment().cpuUsage ? environment().cpuUsage() : 0.0;
     if (cpu > 0.45)
         QVLogInfo("CPU使用率：{:.2f}%", cpu * 100);
 }
