@@ -100,7 +100,6 @@ protected:
         setup.settingsFile = m_dir.filePath(u"defaults.ini"_s);
         setup.machine = std::make_shared<MachineProfile>(m_dir.filePath(u"machine"_s));
         m_app = std::make_unique<QVApp>(setup);
-        m_defaults = std::make_unique<QSettings>(m_dir.filePath(u"defaults.ini"_s), QSettings::IniFormat);
         m_app->setNetworkStartupParameters(
             uR"({"openID": 42, "channelID": 77, "sessionID": "s", "token": "t", "userRole": 2})"_s);
         m_app->handleLoginAuthJSON();
@@ -108,7 +107,7 @@ protected:
         m_app->setYyAppID(u"yy-app"_s);
         m_app->setYyToken(u"yy-token"_s);
         m_app->setAliyunToken(u"rtc-token"_s);
-        m_av = std::make_unique<AVManager>(*m_app, *m_defaults);
+        m_av = std::make_unique<AVManager>(*m_app);
         m_av->addMultiDelegate(&listener, listener.token);
     }
 
@@ -121,7 +120,7 @@ protected:
 
     AVManager &av() { return *m_av; }
     QVApp &app() { return *m_app; }
-    QSettings &defaults() { return *m_defaults; }
+    QSettings &defaults() { return m_app->userDefaults(); }
     QString logFolder() const { return m_dir.filePath(u"Logs"_s); }
 
     static QStringList thunderCalls() { return ThunderSimulation::journal().entries(); }
@@ -155,7 +154,6 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<QVApp> m_app;
-    std::unique_ptr<QSettings> m_defaults;
     RecordingListener listener;
     std::unique_ptr<AVManager> m_av;
 };
