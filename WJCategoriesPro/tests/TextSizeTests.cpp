@@ -55,7 +55,8 @@ TEST(TextSize, WrapsAtWordsAndBreaksLongWords)
     EXPECT_LE(broken.width(), std::ceil(box));
     EXPECT_EQ(broken.height(), 4 * oneLine);
     // Chinese text wraps between characters.
-    const QSizeF chinese = wj_sizeWithFontConstrainedToWidth(u"中文中文中文中文", font, metrics.horizontalAdvance(u"中文中"_s) + 1);
+    const QSizeF chinese = wj_sizeWithFontConstrainedToWidth(u"中文中文中文中文", font,
+                                                             metrics.horizontalAdvance(u"中文中"_s) + 1);
     EXPECT_EQ(chinese.height(), 3 * lineHeight(font));
 }
 

@@ -22,8 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr qsizetype kMiB = 1 << 20;
 
-template<typename Body>
-double seconds(Body body)
+template<typename Body> double seconds(Body body)
 {
     const auto start = Clock::now();
     body();
@@ -55,7 +54,8 @@ void UrlEncodeAgainstQtPercentEncoding(benchmark::State &state)
     double baseline = 0;
     double candidate = 0;
     for (auto _ : state) {
-        baseline += seconds([&] { benchmark::DoNotOptimize(QUrl::toPercentEncoding(address, "!$&'()*+,;=:@/?")); });
+        baseline +=
+            seconds([&] { benchmark::DoNotOptimize(QUrl::toPercentEncoding(address, "!$&'()*+,;=:@/?")); });
         candidate += seconds([&] { benchmark::DoNotOptimize(WJ::wj_urlEncode(address)); });
     }
     state.counters["ratio_to_qt"] = candidate / baseline;
@@ -96,8 +96,8 @@ QByteArray plainAes128Ecb(const QByteArray &data, const QByteArray &key)
     int written = 0;
     int final = 0;
     auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
-    EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
-                       nullptr);
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr,
+                       reinterpret_cast<const unsigned char *>(key.constData()), nullptr);
     EVP_EncryptUpdate(ctx, outBytes, &written, reinterpret_cast<const unsigned char *>(data.constData()),
                       int(data.size()));
     EVP_EncryptFinal_ex(ctx, outBytes + written, &final);

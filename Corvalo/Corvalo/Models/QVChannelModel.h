@@ -53,7 +53,7 @@ struct QVChannelModel
     QString cloudTypeLabel;
     qint64 createTime = 0;
     QString endTime;
-    QString ID; // from "id"
+    QString ID;           // from "id"
     qint64 liveState = 0; // 2 live, 3 ended
     QString liveStateLabel;
     qint64 liveType = 0; // 1 joined through a media kit, otherwise watched as a stream

@@ -106,9 +106,9 @@ TEST(QVChannelUserModel, MapsStatesAndRole)
 TEST(QVChannelUserModel, SetsStatesByIndex)
 {
     using Field = std::atomic<qint64> QVChannelUserModel::*;
-    const Field fields[] = {&QVChannelUserModel::banState,  &QVChannelUserModel::banWebcamState,
+    const Field fields[] = {&QVChannelUserModel::banState,    &QVChannelUserModel::banWebcamState,
                             &QVChannelUserModel::handupState, &QVChannelUserModel::micState,
-                            &QVChannelUserModel::camState,  &QVChannelUserModel::state,
+                            &QVChannelUserModel::camState,    &QVChannelUserModel::state,
                             &QVChannelUserModel::upMicState};
     for (int index = 0; index < 7; ++index) {
         QVChannelUserModel m;

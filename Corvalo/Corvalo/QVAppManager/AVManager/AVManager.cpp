@@ -17,13 +17,17 @@ static const char kCloudEngineExtras[] =
 
 AVManager &AVManager::sharedAV()
 {
-    static QSettings userDefaults;
-    static AVManager av(QVApp::sharedApp(), userDefaults);
+    static AVManager &av = [] () -> AVManager & {
+        static AVManager made(QVApp::sharedApp());
+        // From now on a changed saved volume reaches the kit at once.
+        QVApp::sharedApp().setMediaVolume(&made.mediaVolume());
+        return made;
+    }();
     return av;
 }
 
-AVManager::AVManager(QVApp &app, QSettings &userDefaults)
-    : m_app(app), m_userDefaults(userDefaults)
+AVManager::AVManager(QVApp &app)
+    : m_app(app), m_userDefaults(app.userDefaults())
 {
 }
 
@@ -33,31 +37,6 @@ AVManager::~AVManager()
         ThunderEngine::destroyEngine();
     if (m_engine)
         CloudRtcEngine::destroy();
-}
-
-QString AVManager::savedSpeakerID() const
-{
-    return m_userDefaults.value(QStringLiteral("SpakerDeviceID")).toString();
-}
-
-QString AVManager::savedMicID() const
-{
-    return m_userDefaults.value(QStringLiteral("MicDeviceID")).toString();
-}
-
-QString AVManager::savedCameraID() const
-{
-    return m_userDefaults.value(QStringLiteral("CameraDeviceID")).toString();
-}
-
-unsigned AVManager::savedVideoResolution() const
-{
-    return m_userDefaults.value(QStringLiteral("VideoResolution")).toUInt();
-}
-
-int AVManager::savedRecordingVolume() const
-{
-    return m_userDefaults.value(QStringLiteral("RecordingVolume"), 25).toInt();
 }
 
 QString AVManager::user_id() const
@@ -130,13 +109,13 @@ void AVManager::joinThunder()
     yy->setRoomMode(0);
     yy->enableLoudspeaker(true);
     yy->setAudioConfig(4, 1, 1);
-    setVideoResolution(savedVideoResolution());
-    if (!WJ::wj_isEmpty(savedSpeakerID()))
-        yy->setOutputtingDevice(savedSpeakerID());
-    if (!WJ::wj_isEmpty(savedMicID()))
-        yy->setInputtingDevice(savedMicID());
-    if (!WJ::wj_isEmpty(savedCameraID()))
-        yy->setVideoDeviceCapture(savedCameraID());
+    setVideoResolution(unsigned(m_app.videoResolution()));
+    if (!WJ::wj_isEmpty(m_app.spakerDeviceID()))
+        yy->setOutputtingDevice(m_app.spakerDeviceID());
+    if (!WJ::wj_isEmpty(m_app.micDeviceID()))
+        yy->setInputtingDevice(m_app.micDeviceID());
+    if (!WJ::wj_isEmpty(m_app.cameraDeviceID()))
+        yy->setVideoDeviceCapture(m_app.cameraDeviceID());
     const int result = yy->joinRoom(m_app.yyToken(), m_app.channelID(), m_app.openID());
     if (result != 0) {
         QVLogError("YY_RTC：加入教室失败！，错误码：{}", result);
@@ -171,13 +150,13 @@ void AVManager::joinCloud()
     QVLogInfo("_authInfo:{}", QVLog::maskSecrets(described));
 
     CloudRtcEngine *rtc = engine();
-    if (!WJ::wj_isEmpty(savedSpeakerID()))
-        rtc->setPlayoutDevice(savedSpeakerID());
-    if (!WJ::wj_isEmpty(savedMicID()))
-        rtc->setRecordingDevice(savedMicID());
-    if (!WJ::wj_isEmpty(savedCameraID()))
-        rtc->setCurrentCamera(savedCameraID());
-    setVideoResolution(savedVideoResolution());
+    if (!WJ::wj_isEmpty(m_app.spakerDeviceID()))
+        rtc->setPlayoutDevice(m_app.spakerDeviceID());
+    if (!WJ::wj_isEmpty(m_app.micDeviceID()))
+        rtc->setRecordingDevice(m_app.micDeviceID());
+    if (!WJ::wj_isEmpty(m_app.cameraDeviceID()))
+        rtc->setCurrentCamera(m_app.cameraDeviceID());
+    setVideoResolution(unsigned(m_app.videoResolution()));
     rtc->setClientRole(CloudRtcRoleLive);
 
     const auto user = m_app.userInfo();

@@ -26,12 +26,13 @@ class AVManager : public QObject,
 {
     Q_OBJECT
 public:
-    // Any thread. The process's facade over the process's QVApp and user defaults.
+    // Any thread. The process's facade over the process's QVApp; QVApp applies changed saved
+    // volumes through it from then on.
     static AVManager &sharedAV();
 
-    // Tests make their own over their own state. The facade destroys the engines it made when
+    // Tests make their own over their own QVApp. The facade destroys the engines it made when
     // it goes, so no kit report outlives it.
-    AVManager(QVApp &app, QSettings &userDefaults);
+    explicit AVManager(QVApp &app);
     ~AVManager() override;
     AVManager(const AVManager &) = delete;
     AVManager &operator=(const AVManager &) = delete;
@@ -120,12 +121,6 @@ private:
     QVVideoSlot firstSlotWithUid(const QString &uid) const;
     bool mirrorsOwnVideo() const;
     QString logFolder() const;
-    // The user's saved devices, resolution and microphone volume.
-    QString savedSpeakerID() const;
-    QString savedMicID() const;
-    QString savedCameraID() const;
-    unsigned savedVideoResolution() const;
-    int savedRecordingVolume() const;
 
     class MediaVolume : public QVMediaVolume
     {

@@ -20,7 +20,7 @@ void AVManager::setClientRole(int role, bool isMute)
         }
     } else if (role == CloudRtcRoleInteractive) {
         QVLogInfo("角色切换：互动（可以发言）");
-        setRecordingVolume(isMute ? 0 : savedRecordingVolume());
+        setRecordingVolume(isMute ? 0 : int(m_app.recordingVolume()));
         if (m_isYY) {
             thunderEngine()->stopLocalAudioStream(false);
         } else {
@@ -49,7 +49,7 @@ void AVManager::onUpdateRoleNotify(int oldRole, int newRole)
 
 int AVManager::muteLocalMic(bool mute, int mode)
 {
-    setRecordingVolume(mute ? 0 : savedRecordingVolume());
+    setRecordingVolume(mute ? 0 : int(m_app.recordingVolume()));
     if (m_isYY) {
         QVLogInfo("__ 5 __ stopLocalAudioStream {}", int(mute));
         return thunderEngine()->stopLocalAudioStream(mute);

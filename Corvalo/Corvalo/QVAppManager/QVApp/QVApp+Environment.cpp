@@ -63,11 +63,13 @@ QString QVApp::server()
             return;
         const QJsonObject keys = QVConfig::current()->value(u"environmentKeys"_s).toObject();
         const QString first =
-            WJ::wj_decryptedWithAESUsingKey(text, ps(keys.value(u"firstPassBase"_s).toString())).value_or(QString());
+            WJ::wj_decryptedWithAESUsingKey(text, ps(keys.value(u"firstPassBase"_s).toString()))
+                .value_or(QString());
         if (WJ::wj_isEmpty(first))
             return;
         const QString plain =
-            WJ::wj_decryptedWithAESUsingKey(first.mid(4), keys.value(u"secondPass"_s).toString()).value_or(QString());
+            WJ::wj_decryptedWithAESUsingKey(first.mid(4), keys.value(u"secondPass"_s).toString())
+                .value_or(QString());
         if (!WJ::wj_isEmpty(plain) && plain.contains(u"Test"_s))
             m_server = u"Test"_s;
     });

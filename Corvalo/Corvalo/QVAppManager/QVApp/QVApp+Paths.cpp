@@ -70,8 +70,8 @@ QString QVApp::recordPath()
         if (!isPlainPathComponent(part))
             return {};
     }
-    return createdFolder(
-        QDir(m_setup.moviesRoot).filePath(appBundleName() + u'/' + user + u'/' + m_channelID + u'/' + classID));
+    return createdFolder(QDir(m_setup.moviesRoot)
+                             .filePath(appBundleName() + u'/' + user + u'/' + m_channelID + u'/' + classID));
 }
 
 QStringList QVApp::removableCacheEntries()
@@ -80,7 +80,8 @@ QStringList QVApp::removableCacheEntries()
     QStringList removable;
     const auto names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        const bool kept = name.contains(u"Cache"_s) || QFileInfo(name).suffix() == u"plist"_s || m_zips.contains(name);
+        const bool kept =
+            name.contains(u"Cache"_s) || QFileInfo(name).suffix() == u"plist"_s || m_zips.contains(name);
         if (!kept)
             removable << dir.filePath(name);
     }

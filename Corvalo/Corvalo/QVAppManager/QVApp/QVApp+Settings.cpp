@@ -40,12 +40,30 @@ void QVApp::saveDeviceID(QString &held, const QString &key, const QString &id)
         m_defaults->setValue(key, id);
 }
 
-QString QVApp::spakerDeviceID() { return heldDeviceID(m_spakerDeviceID, kSpakerDeviceID); }
-void QVApp::setSpakerDeviceID(const QString &id) { saveDeviceID(m_spakerDeviceID, kSpakerDeviceID, id); }
-QString QVApp::micDeviceID() { return heldDeviceID(m_micDeviceID, kMicDeviceID); }
-void QVApp::setMicDeviceID(const QString &id) { saveDeviceID(m_micDeviceID, kMicDeviceID, id); }
-QString QVApp::cameraDeviceID() { return heldDeviceID(m_cameraDeviceID, kCameraDeviceID); }
-void QVApp::setCameraDeviceID(const QString &id) { saveDeviceID(m_cameraDeviceID, kCameraDeviceID, id); }
+QString QVApp::spakerDeviceID()
+{
+    return heldDeviceID(m_spakerDeviceID, kSpakerDeviceID);
+}
+void QVApp::setSpakerDeviceID(const QString &id)
+{
+    saveDeviceID(m_spakerDeviceID, kSpakerDeviceID, id);
+}
+QString QVApp::micDeviceID()
+{
+    return heldDeviceID(m_micDeviceID, kMicDeviceID);
+}
+void QVApp::setMicDeviceID(const QString &id)
+{
+    saveDeviceID(m_micDeviceID, kMicDeviceID, id);
+}
+QString QVApp::cameraDeviceID()
+{
+    return heldDeviceID(m_cameraDeviceID, kCameraDeviceID);
+}
+void QVApp::setCameraDeviceID(const QString &id)
+{
+    saveDeviceID(m_cameraDeviceID, kCameraDeviceID, id);
+}
 
 // A held 0 counts as unread, so a saved 0 reads back as 0 and only a missing key gives the default.
 quint64 QVApp::videoResolution()
@@ -68,8 +86,14 @@ qint64 QVApp::heldVolume(qint64 &held, const QString &key)
     return held;
 }
 
-qint64 QVApp::recordingVolume() { return heldVolume(m_recordingVolume, kRecordingVolume); }
-qint64 QVApp::playoutVolume() { return heldVolume(m_playoutVolume, kPlayoutVolume); }
+qint64 QVApp::recordingVolume()
+{
+    return heldVolume(m_recordingVolume, kRecordingVolume);
+}
+qint64 QVApp::playoutVolume()
+{
+    return heldVolume(m_playoutVolume, kPlayoutVolume);
+}
 
 void QVApp::setRecordingVolume(qint64 volume)
 {

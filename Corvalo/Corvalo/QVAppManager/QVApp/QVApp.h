@@ -107,7 +107,10 @@ public:
     QString yyToken() const { return m_yyToken; }
     void setYyToken(const QString &token) { m_yyToken = token; }
     std::shared_ptr<QVChannelModel> initialChannelInfo() const { return m_initialChannelInfo; }
-    void setInitialChannelInfo(std::shared_ptr<QVChannelModel> channel) { m_initialChannelInfo = std::move(channel); }
+    void setInitialChannelInfo(std::shared_ptr<QVChannelModel> channel)
+    {
+        m_initialChannelInfo = std::move(channel);
+    }
     std::shared_ptr<QVChannelModel> channelInfo() const { return m_channelInfo; }
     void setChannelInfo(std::shared_ptr<QVChannelModel> channel) { m_channelInfo = std::move(channel); }
 

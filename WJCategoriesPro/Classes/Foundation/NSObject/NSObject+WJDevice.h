@@ -1,8 +1,8 @@
 // The machine's identity: hardware UUID and serial number.
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 namespace WJ {
 

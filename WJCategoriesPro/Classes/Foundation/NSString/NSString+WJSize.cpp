@@ -11,7 +11,8 @@ namespace {
 
 // Lays the text out line by line; `wrapWidth` unset means no wrapping, `maxHeight` bounds the
 // lines counted.
-QSizeF measure(QStringView text, const std::optional<QFont> &font, std::optional<qreal> wrapWidth, qreal maxHeight)
+QSizeF measure(QStringView text, const std::optional<QFont> &font, std::optional<qreal> wrapWidth,
+               qreal maxHeight)
 {
     if (text.isEmpty())
         return QSizeF(0, 0);

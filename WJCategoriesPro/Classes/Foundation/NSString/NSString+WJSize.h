@@ -2,11 +2,11 @@
 // word longer than the line), or laid out unwrapped in a height.
 #pragma once
 
+#include <optional>
 #include <QFont>
 #include <QSizeF>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 namespace WJ {
 

@@ -40,7 +40,8 @@ QString wj_urlEncode(const QString &text)
         const QString address = text.left(question);
         const QVariantMap query = WJDictionaryFromParametersString(QStringView(text).mid(question + 1));
         // A query without a single key=value pair is dropped, but the address is still escaped.
-        const auto rebuilt = query.isEmpty() ? WJURLEncode(address) : WJURLByAppendingQueryParameters(address, query);
+        const auto rebuilt =
+            query.isEmpty() ? WJURLEncode(address) : WJURLByAppendingQueryParameters(address, query);
         return rebuilt && !rebuilt->isEmpty() ? *rebuilt : text;
     }
     return Internal::escapedPathText(text).value_or(text);

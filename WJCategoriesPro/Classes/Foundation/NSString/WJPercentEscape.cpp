@@ -145,7 +145,10 @@ std::optional<QString> percentDecoded(QStringView text)
     if (!text.contains(u'%'))
         return text.toString();
     const auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     const QByteArray source = text.toUtf8();
     QByteArray bytes;

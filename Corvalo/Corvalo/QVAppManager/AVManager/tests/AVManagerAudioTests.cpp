@@ -37,7 +37,7 @@ TEST_F(AVManagerTest, volumeCallMakesTheEngineOutsideAClassroom)
 
 TEST_F(AVManagerTest, thunderRolesSwitchTheMicrophoneStream)
 {
-    defaults().setValue(u"RecordingVolume"_s, 60);
+    app().setRecordingVolume(60);
     av().setIsYY(true);
     av().thunderEngine();
     const struct
@@ -61,7 +61,7 @@ TEST_F(AVManagerTest, thunderRolesSwitchTheMicrophoneStream)
 
 TEST_F(AVManagerTest, cloudInteractiveRolePublishesOnlyAfterItsConfirmation)
 {
-    defaults().setValue(u"RecordingVolume"_s, 60);
+    app().setRecordingVolume(60);
     av().engine();
     CloudRtcSimulation::setConfirmsRole(false);
     clearJournals();
@@ -97,7 +97,7 @@ TEST_F(AVManagerTest, cloudWatcherRoleStopsPublishingTheMicrophone)
 
 TEST_F(AVManagerTest, muteLocalMicSetsTheVolumeThenMutes)
 {
-    defaults().setValue(u"RecordingVolume"_s, 50);
+    app().setRecordingVolume(50);
     for (bool yy : {true, false}) {
         av().setIsYY(yy);
         yy ? (void)av().thunderEngine() : (void)av().engine();
@@ -134,4 +134,16 @@ TEST_F(AVManagerTest, videoResolutionPerKit)
         av().setVideoResolution(c.resolution);
         EXPECT_EQ(c.yy ? thunderCalls() : cloudCalls(), c.expected) << c.yy << c.resolution;
     }
+}
+
+TEST_F(AVManagerTest, savedVolumeChangesReachTheKitThroughQVApp)
+{
+    app().setMediaVolume(&av().mediaVolume());
+    av().setIsYY(true);
+    app().setRecordingVolume(130);
+    app().setPlayoutVolume(-5);
+    EXPECT_EQ(ThunderSimulation::journal().entriesStartingWith(u"setMicVolume("_s), QStringList{u"setMicVolume(100)"_s});
+    EXPECT_EQ(ThunderSimulation::journal().entriesStartingWith(u"setLoudSpeakerVolume("_s),
+              QStringList{u"setLoudSpeakerVolume(0)"_s});
+    app().setMediaVolume(nullptr);
 }

@@ -100,7 +100,6 @@ protected:
         setup.settingsFile = m_dir.filePath(u"defaults.ini"_s);
         setup.machine = std::make_shared<MachineProfile>(m_dir.filePath(u"machine"_s));
         m_app = std::make_unique<QVApp>(setup);
-        m_defaults = std::make_unique<QSettings>(m_dir.filePath(u"defaults.ini"_s), QSettings::IniFormat);
         m_app->setNetworkStartupParameters(
             uR"({"openID": 42, "channelID": 77, "sessionID": "s", "token": "t", "userRole": 2})"_s);
         m_app->handleLoginAuthJSON();
@@ -108,7 +107,7 @@ protected:
         m_app->setYyAppID(u"yy-app"_s);
         m_app->setYyToken(u"yy-token"_s);
         m_app->setAliyunToken(u"rtc-token"_s);
-        m_av = std::make_unique<AVManager>(*m_app, *m_defaults);
+        m_av = std::make_unique<AVManager>(*m_app);
         m_av->addMultiDelegate(&listener, listener.token);
     }
 
@@ -121,7 +120,7 @@ protected:
 
     AVManager &av() { return *m_av; }
     QVApp &app() { return *m_app; }
-    QSettings &defaults() { return *m_defaults; }
+    QSettings &defaults() { return m_app->userDefaults(); }
     QString logFolder() const { return m_dir.filePath(u"Logs"_s); }
 
     static QStringList thunderCalls() { return ThunderSimulation::journal().entries(); }
@@ -132,8 +131,22 @@ protected:
         CloudRtcSimulation::journal().clear();
     }
 
-    // Lets queued main-thread work and kit-thread work run.
-    static void settle(int ms = 30) { QTest::qWait(ms); }
+    // Lets the work queued on the kit's thread and on the main thread run, hop after hop: each
+    // round waits until the kit's thread has run everything queued before it, then runs what that
+    // queued on the main thread.
+    static void settle(int ms = 5)
+    {
+        for (int round = 0; round < 4; ++round) {
+            if (CloudRtcEngine *engine = CloudRtcSimulation::currentEngine()) {
+                auto done = std::make_shared<std::atomic<bool>>(false);
+                engine->onKitThread([done] { *done = true; });
+                for (int waited = 0; !*done && waited < 5000; ++waited)
+                    QThread::msleep(1);
+            }
+            QCoreApplication::sendPostedEvents();
+        }
+        QTest::qWait(ms);
+    }
 
     void useCredentials(const char *json = R"({"appID": "rtc-app", "channelID": "room-9", "gslb": "",
                                                "nonce": "n-1", "timestamp": 1700000000})")
@@ -155,7 +168,6 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<QVApp> m_app;
-    std::unique_ptr<QSettings> m_defaults;
     RecordingListener listener;
     std::unique_ptr<AVManager> m_av;
 };

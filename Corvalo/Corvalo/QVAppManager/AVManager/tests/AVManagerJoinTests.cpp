@@ -16,9 +16,9 @@ TEST_F(AVManagerTest, thunderJoinAppliesSettingsInOrderAndConfirmsOnTheMainThrea
          {u"setOutputtingDevice(spk)"_s, u"setInputtingDevice(mic)"_s, u"setVideoDeviceCapture(cam)"_s}},
     };
     for (const auto &c : cases) {
-        defaults().setValue(u"SpakerDeviceID"_s, c.speaker);
-        defaults().setValue(u"MicDeviceID"_s, c.mic);
-        defaults().setValue(u"CameraDeviceID"_s, c.camera);
+        app().setSpakerDeviceID(c.speaker);
+        app().setMicDeviceID(c.mic);
+        app().setCameraDeviceID(c.camera);
         clearJournals();
         listener.calls.clear();
         av().setIsYY(true);
@@ -61,8 +61,8 @@ TEST_F(AVManagerTest, cloudJoinMakesTheEngineAppliesSettingsAndReportsOnTheKitTh
 {
     ASSERT_FALSE(QVChannelauth::defaultGslb().isEmpty());
     useCredentials();
-    defaults().setValue(u"MicDeviceID"_s, u"mic"_s);
-    defaults().setValue(u"VideoResolution"_s, 1);
+    app().setMicDeviceID(u"mic"_s);
+    app().setVideoResolution(1);
     auto user = std::make_shared<QVUserInfoModel>();
     user->userName = u"小明"_s;
     app().setUserInfo(user);

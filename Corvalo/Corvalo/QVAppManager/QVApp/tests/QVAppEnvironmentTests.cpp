@@ -34,7 +34,8 @@ protected:
     void writeEnvironment(const QString &finalText)
     {
         const QString inner = WJ::wj_encryptedWithAESUsingKey(finalText, m_second).value();
-        const QString outer = WJ::wj_encryptedWithAESUsingKey(u"v1.0"_s + inner, appWith().ps(m_firstBase)).value();
+        const QString outer =
+            WJ::wj_encryptedWithAESUsingKey(u"v1.0"_s + inner, appWith().ps(m_firstBase)).value();
         writeRaw(outer.toUtf8());
     }
 
@@ -77,10 +78,8 @@ TEST_F(QVAppEnvironmentTest, FileChoosesTheEnvironment)
         QString finalText;
         QString server;
     } cases[] = {
-        {u"Test"_s, u"Test"_s},
-        {u"env=Test;region=cn"_s, u"Test"_s},
-        {u"Formal"_s, u"Formal"_s},
-        {u"test"_s, u"Formal"_s},
+        {u"Test"_s, u"Test"_s},     {u"env=Test;region=cn"_s, u"Test"_s},
+        {u"Formal"_s, u"Formal"_s}, {u"test"_s, u"Formal"_s},
         {u" "_s, u"Formal"_s},
     };
     for (const auto &c : cases) {
@@ -92,8 +91,9 @@ TEST_F(QVAppEnvironmentTest, FileChoosesTheEnvironment)
 TEST_F(QVAppEnvironmentTest, AnythingUnreadableIsFormal)
 {
     EXPECT_EQ(appWith().server(), u"Formal"_s); // no configuration tool installed
-    for (const QByteArray &content : {QByteArray(), QByteArray("  \n"), QByteArray("not base64 at all"),
-                                      WJ::wj_encryptedWithAESUsingKey(u"v1.0Test"_s, u"another key"_s)->toUtf8()}) {
+    for (const QByteArray &content :
+         {QByteArray(), QByteArray("  \n"), QByteArray("not base64 at all"),
+          WJ::wj_encryptedWithAESUsingKey(u"v1.0Test"_s, u"another key"_s)->toUtf8()}) {
         writeRaw(content);
         EXPECT_EQ(appWith().server(), u"Formal"_s) << content.toStdString();
     }

@@ -17,7 +17,10 @@ protected:
         f.write(QByteArray(bytes, 'x'));
     }
 
-    QStringList entries() { return QDir(caches()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name); }
+    QStringList entries()
+    {
+        return QDir(caches()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    }
 
     void signIn(const QString &openId)
     {
