@@ -12,6 +12,7 @@ struct QVTimings
     ms heartbeatTick{5000};       // link heartbeat timer
     ms socketReadTimeout{30000};  // a silent link is closed after this
     ms socketWriteTimeout{30000};
+    ms linkConnectTimeout{10000};  // an unanswered link connect attempt fails after this
     ms requestTimeout{20000};     // HTTP requests
     ms sessionRefresh{1800000};   // QVApp's session keep-alive timer
     ms networkRestoreCheck{10000}; // network back -> is the messaging link still interrupted?

@@ -1,0 +1,218 @@
+#include "AppDelegate.h"
+
+#include "LaunchPayload.h"
+#include "QuitPolicy.h"
+
+#include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
+#include "Platform/Power/PowerAssertions.h"
+#include "Platform/URLEvents/URLEventChannel.h"
+#include "QVFileLogger.h"
+#include "QVLog.h"
+#include "QVLogFormatter.h"
+#include "QVUncaughtExceptionHandler.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+QString mainControllerClassName()
+{
+    QVWindow *window = QVWindow::mainWindow();
+    QWidget *controller = window ? window->contentController() : nullptr;
+    return controller ? QString::fromLatin1(controller->metaObject()->className()) : QString();
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QVShellServices &services, QObject *parent)
+    : QObject(parent)
+    , services(services)
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void AppDelegate::setURLEventChannel(URLEventChannel *channel)
+{
+    urlEvents = channel;
+    connect(channel, &URLEventChannel::urlReceived, this, &AppDelegate::handleURLEvent);
+}
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    QVLog::logLevelAll();
+    QVLog::addLogger(QVLog::makeOSLogger());
+    fileLogger = std::make_shared<QVFileLogger>();
+    fileLogger->setRollingFrequency(std::chrono::seconds(86400));
+    fileLogger->setMaximumFileSize(209715200);
+    fileLogger->setMaximumNumberOfLogFiles(7);
+    fileLogger->set_formatter(std::make_unique<QVLogFormatter>());
+    QVLog::addLogger(fileLogger);
+    QVUncaughtExceptionHandler::install();
+
+    QVApp &app = QVApp::sharedApp();
+    app.setLogPath(fileLogger->currentLogFilePath());
+    QVLogInfo("{} Version:{} Build:{}", app.appBundleName(), app.appVersion(), app.appBuildVersion());
+    QVLogInfo("Log 路径：{}", app.logPath());
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    QVLogWarn("硬件信息：{}", QVApp::sharedApp().deviceInfo());
+    services.getInternetIP();
+    activateApplication();
+    services.startReachabilityMonitoring();
+
+    power = std::make_unique<PowerAssertions>();
+    power->preventSystemSleep(QApplication::applicationName(), QStringLiteral("Describe Activity Type"),
+                              QStringLiteral("IdleSleepOff"));
+    for (const QString &failure : power->failures())
+        QVLogWarn("电源管理：{}", failure);
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
+{
+    if (!QVQuitNeedsQuestion(mainControllerClassName(), QVApp::sharedApp().terminateType()))
+        return TerminateReply::Now;
+    if (questionShown)
+        return TerminateReply::Later;
+    questionShown = true;
+    QVWindow *presenter = QVWindow::mainWindow();
+    quitQuestion(presenter ? presenter->contentController() : nullptr, [this](bool confirmed) {
+        questionShown = false;
+        if (!confirmed)
+            return;
+        services.layingEggs(QStringLiteral("退出教室"));
+        approveQuit();
+    });
+    return TerminateReply::Later;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (terminated)
+        return;
+    terminated = true;
+    services.leaveChannelAndDestroy();
+    services.quitMessagingLink();
+    services.quitWhiteboardLink();
+    QVApp::sharedApp().deleteCaches();
+    QVLogInfo("软件关闭");
+    QVLog::flush();
+}
+
+void AppDelegate::handleURLEvent(const QString &url)
+{
+    const std::optional<QVLaunchPayload> payload = QVDecodeLaunchURL(url, QVConfig::current()->appKey());
+    if (!payload) {
+        QVLogWarn("URL 启动参数无法解析");
+        activateApplication();
+        return;
+    }
+    QVLogInfo("URL 启动参数：{}", QVLog::maskSecretsInText(payload->json));
+    QVApp &app = QVApp::sharedApp();
+    const QString signedIn = app.openID();
+    if (payload->openID.isEmpty() || (!signedIn.isEmpty() && signedIn != payload->openID)) {
+        activateApplication();
+        return;
+    }
+    app.setNetworkStartupParameters(payload->json);
+    QVWindow *window = QVWindow::mainWindow();
+    if (auto *receiver = dynamic_cast<QVLaunchParametersReceiver *>(window ? window->contentController() : nullptr)) {
+        app.handleLoginAuthJSON();
+        receiver->launchParametersArrived();
+        return;
+    }
+    // The login window, or none: the parameters wait for the sign-in.
+    activateApplication();
+}
+
+void AppDelegate::installQuitHandling()
+{
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (quitApproved || !QVQuitNeedsQuestion(mainControllerClassName(), QVApp::sharedApp().terminateType())
+            || !manager.allowsInteraction())
+            return;
+        QEventLoop answered;
+        bool confirmed = false;
+        QVWindow *presenter = QVWindow::mainWindow();
+        quitQuestion(presenter ? presenter->contentController() : nullptr, [&](bool yes) {
+            confirmed = yes;
+            answered.quit();
+        });
+        answered.exec();
+        manager.release();
+        if (confirmed)
+            services.layingEggs(QStringLiteral("退出教室"));
+        else
+            manager.cancel();
+    });
+
+    if (terminationPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) == 0) {
+        terminationNotifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+        connect(terminationNotifier, &QSocketNotifier::activated, this, &AppDelegate::handleTerminationSignal);
+        struct sigaction action{};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
+}
+
+QString AppDelegate::currentLogFilePath() const { return fileLogger ? fileLogger->currentLogFilePath() : QString(); }
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != qApp || event->type() != QEvent::Quit || quitApproved)
+        return QObject::eventFilter(watched, event);
+    if (applicationShouldTerminate() == TerminateReply::Now) {
+        quitApproved = true;
+        return QObject::eventFilter(watched, event);
+    }
+    return true;
+}
+
+void AppDelegate::approveQuit()
+{
+    quitApproved = true;
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+}
+
+void AppDelegate::activateApplication()
+{
+    if (QVWindow *window = QVWindow::mainWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void AppDelegate::handleTerminationSignal()
+{
+    char byte;
+    [[maybe_unused]] const ssize_t read = ::read(terminationPipe[0], &byte, 1);
+    QVLogInfo("收到 SIGTERM，退出");
+    approveQuit();
+}

@@ -1,0 +1,216 @@
+#include "QVWindow.h"
+
+#include "QVTitleButton.h"
+
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+
+QPointer<QVWindow> lastLoaded;
+QPointer<QVWindow> lastActivated;
+bool hoverFlag = false;
+
+// The geometry below is the original's, measured from the bottom-left corner with y up; Qt measures from
+// the top-left with y down. The buttons keep their distance to the top edge.
+constexpr int buttonTopMargin = 12;
+constexpr int buttonSpacing = 6;
+
+int flippedY(int containerHeight, int y, int height) { return containerHeight - y - height; }
+
+} // namespace
+
+QVWindow::QVWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    awakeFromNib();
+}
+
+QVWindow::~QVWindow() = default;
+
+void QVWindow::awakeFromNib()
+{
+    setWindowTitle(QApplication::applicationName());
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    lastLoaded = this;
+
+    // The three buttons sit in one area whose entry and exit drive the shared hover.
+    hoverArea = new QWidget(this);
+    hoverArea->setAttribute(Qt::WA_Hover);
+    hoverArea->installEventFilter(this);
+    closeTitleButton = new QVTitleButton(QVTitleButton::Kind::Close, hoverArea);
+    minTitleButton = new QVTitleButton(QVTitleButton::Kind::Minimise, hoverArea);
+    maxTitleButton = new QVTitleButton(QVTitleButton::Kind::Zoom, hoverArea);
+    connect(maxTitleButton, &QAbstractButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+    auto *quitAction = new QAction(this);
+    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quitAction, &QAction::triggered, this, &QVWindow::terminate);
+    addAction(quitAction);
+    setTitleButtonsNeedDisplay();
+    placeTitleButtons();
+}
+
+void QVWindow::placeTitleButtons()
+{
+    const QSize size = QVTitleButton::buttonSize;
+    // Close at x = the minimise button's width, y = height - close height - 12 (bottom-left origin).
+    const int contentHeight = height();
+    const QPoint close(size.width(), flippedY(contentHeight, contentHeight - size.height() - buttonTopMargin, size.height()));
+    const QPoint minimise(close.x() + size.width() + buttonSpacing, close.y());
+    const QPoint zoom(minimise.x() + size.width() + buttonSpacing, minimise.y());
+    // The tracking area spans (0, 0, 3 x close width + 12, close height) from the close button.
+    hoverArea->setGeometry(close.x(), close.y(), 3 * size.width() + 2 * buttonSpacing, size.height());
+    closeTitleButton->move(0, 0);
+    minTitleButton->move(minimise - close);
+    maxTitleButton->move(zoom - close);
+    hoverArea->raise();
+}
+
+void QVWindow::setContentController(QWidget *controller)
+{
+    if (content)
+        content->deleteLater();
+    content = controller;
+    if (controller) {
+        controller->setParent(this);
+        controller->setGeometry(rect());
+        controller->show();
+    }
+    hoverArea->raise();
+}
+
+QVWindow *QVWindow::mainWindow()
+{
+    if (lastActivated && lastActivated->isVisible())
+        return lastActivated;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<QVWindow *>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+QVWindow *QVWindow::lastLoadedWindow() { return lastLoaded; }
+
+bool QVWindow::isHover() { return hoverFlag; }
+
+void QVWindow::setIsHover(bool hover)
+{
+    if (hover)
+        activateWindow();
+    hoverFlag = hover;
+    setTitleButtonsNeedDisplay();
+}
+
+void QVWindow::setTitleButtonsNeedDisplay()
+{
+    closeTitleButton->update();
+    minTitleButton->update();
+    maxTitleButton->update();
+    // Reconnected on every redraw request, as the buttons' actions are, so exactly one of each exists.
+    disconnect(closeTitleButton, &QAbstractButton::clicked, this, nullptr);
+    disconnect(minTitleButton, &QAbstractButton::clicked, this, nullptr);
+    connect(closeTitleButton, &QAbstractButton::clicked, this, &QVWindow::terminate);
+    connect(minTitleButton, &QAbstractButton::clicked, this, &QVWindow::miniaturize);
+}
+
+void QVWindow::terminate()
+{
+    // The application's one quit path sees this event and asks its question first.
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+}
+
+void QVWindow::miniaturize() { showMinimized(); }
+
+void QVWindow::toggleFullScreen()
+{
+    isFullScreen() ? showNormal() : showFullScreen();
+    setIsHover(false);
+    setButtonHidden(!buttonsHidden);
+}
+
+void QVWindow::setButtonHidden(bool hidden)
+{
+    buttonsHidden = hidden;
+    hoverArea->setVisible(!hidden);
+}
+
+bool QVWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == hoverArea && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        if (!QVApp::sharedApp().isAbnormal())
+            setIsHover(event->type() == QEvent::Enter);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QVWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            lastActivated = this;
+        setTitleButtonsNeedDisplay();
+    }
+    QWidget::changeEvent(event);
+}
+
+void QVWindow::showEvent(QShowEvent *event)
+{
+    lastActivated = this;
+    QWidget::showEvent(event);
+}
+
+void QVWindow::closeEvent(QCloseEvent *event)
+{
+    // Closed by the user through the window system: that is the close button's quit. Closed by the code
+    // (moving on to the next window), it just closes.
+    if (event->spontaneous()) {
+        event->ignore();
+        terminate();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void QVWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (content)
+        content->setGeometry(rect());
+    placeTitleButtons();
+}
+
+void QVWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && event->position().y() < dragAreaHeight && !isFullScreen()) {
+        manualDrag = !(windowHandle() && windowHandle()->startSystemMove());
+        dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void QVWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (manualDrag && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragOffset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void QVWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    manualDrag = false;
+    QWidget::mouseReleaseEvent(event);
+}

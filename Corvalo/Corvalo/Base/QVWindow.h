@@ -1,0 +1,68 @@
+// The window of the client's main windows: no system title bar, its own close, minimise and zoom buttons
+// that light up together, close-to-quit, and no buttons in full screen.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QVTitleButton;
+
+/// Main thread.
+class QVWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QVWindow(QWidget *parent = nullptr);
+    ~QVWindow() override;
+
+    /// The controller's view fills the window below the title buttons; the window owns it.
+    void setContentController(QWidget *controller);
+    QWidget *contentController() const { return content; }
+
+    /// The window the user works in: the one activated or shown last.
+    static QVWindow *mainWindow();
+    /// The last window made: its buttons follow the shared hover flag.
+    static QVWindow *lastLoadedWindow();
+
+    /// The hover flag that all three buttons of the last loaded window share.
+    static bool isHover();
+    void setIsHover(bool hover);
+    void setTitleButtonsNeedDisplay();
+    /// Asks the application to quit; the quit question applies.
+    void terminate();
+    void miniaturize();
+    void toggleFullScreen();
+
+    void setButtonHidden(bool hidden);
+    bool buttonHidden() const { return buttonsHidden; }
+
+    QVTitleButton *closeButton() const { return closeTitleButton; }
+    QVTitleButton *minButton() const { return minTitleButton; }
+    QVTitleButton *maxButton() const { return maxTitleButton; }
+
+    /// The strip along the top edge by which the window can be dragged.
+    static constexpr int dragAreaHeight = 40;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void awakeFromNib();
+    void placeTitleButtons();
+
+    QPointer<QWidget> content;
+    QWidget *hoverArea = nullptr;
+    QVTitleButton *closeTitleButton = nullptr;
+    QVTitleButton *minTitleButton = nullptr;
+    QVTitleButton *maxTitleButton = nullptr;
+    bool buttonsHidden = false;
+    QPoint dragOffset;
+    bool manualDrag = false;
+};

@@ -1,0 +1,1 @@
+#include "Corvalo/QVAppManager/PPTManager/PPTManager.h"

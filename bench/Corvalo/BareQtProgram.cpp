@@ -1,0 +1,14 @@
+// The baseline of the start-up benchmark: a bare QApplication with one QWidget that quits once its event
+// loop runs.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget widget;
+    widget.show();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,40 @@
+// The school's messaging server (port 8899): login, group join, chat and command relay with
+// receipts, quiz routing, presence and quit.
+#pragma once
+
+#include "SocketServer.h"
+
+#include <QHash>
+
+namespace school {
+
+class MessagingServer : public SocketServer
+{
+public:
+    static constexpr uint16_t kPort = 8899;
+    static constexpr int kLoginAccepted = 10007;
+    static constexpr int kLoginRefused = 10008;
+    static constexpr int kJoined = 10011;
+    static constexpr int kDelivered = 10000;
+
+    explicit MessagingServer(const QString &address, uint16_t port = kPort) : SocketServer(address, port) {}
+
+    // Any thread. A login for this open id must carry this token; others are refused.
+    void expectToken(const QString &openID, const QString &token);
+
+protected:
+    void handleFrame(const SessionPtr &session, const Received &frame) override;
+    void sessionEnded(const SessionPtr &session) override;
+
+private:
+    void login(const SessionPtr &session, const QJsonObject &message);
+    void join(const SessionPtr &session, const QJsonObject &message);
+    void relayCommand(const SessionPtr &session, const QJsonObject &message);
+    void relayQuiz(const SessionPtr &session, const QJsonObject &message);
+    void leaveGroup(const SessionPtr &session);
+
+    mutable std::mutex m_tokensMutex;
+    QHash<QString, QString> m_tokens;
+};
+
+} // namespace school
