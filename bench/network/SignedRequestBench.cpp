@@ -105,9 +105,15 @@ void SignedRequestsAgainstBareManager(benchmark::State &state)
 
     double baseline = 0;
     double candidate = 0;
+    bool clientFirst = false;
     for (auto _ : state) {
+        // Alternate the order so that neither side always runs on a warmer machine.
+        if (clientFirst)
+            candidate += clientSeconds(kRequests);
         baseline += bareSeconds(stand, bare, body, kRequests);
-        candidate += clientSeconds(kRequests);
+        if (!clientFirst)
+            candidate += clientSeconds(kRequests);
+        clientFirst = !clientFirst;
     }
     const double rounds = double(state.iterations()) * kRequests;
     state.counters["bare_ms_per_request"] = baseline / rounds * 1000;
@@ -116,7 +122,7 @@ void SignedRequestsAgainstBareManager(benchmark::State &state)
     QVNetwork::setApp(nullptr);
     QVConfig::setCurrent(nullptr);
 }
-BENCHMARK(SignedRequestsAgainstBareManager)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SignedRequestsAgainstBareManager)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

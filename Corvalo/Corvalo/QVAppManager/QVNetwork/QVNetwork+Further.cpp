@@ -6,6 +6,7 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetworkPrivate.h"
+#include "Foundation/NSString/NSString+WJCommon.h"
 #include "Foundation/NSString/NSString+WJHash.h"
 #include "Foundation/NSString/NSString+WJURLEncode.h"
 #include "QVLog.h"
@@ -144,8 +145,13 @@ void QVNetwork::ossUploadFile(const QString &filePath, QVProgressBlock progress,
 
         QNetworkReply *reply = P::manager().post(P::request(QUrl::fromEncoded(address.toUtf8()), false), multi);
         multi->setParent(reply);
-        if (progress)
-            QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progress);
+        if (progress) {
+            // Qt reports (0, 0) once the body is sent: keep the caller's last real figure.
+            QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [progress](qint64 sent, qint64 total) {
+                if (total > 0)
+                    progress(sent, total);
+            });
+        }
         P::finishJson(
             reply, nullptr,
             [=](const QJsonValue &answer) {

@@ -133,12 +133,12 @@ TEST_F(Account, UsageEventsAreSignedOverTheirFirstFourFieldsOnly)
 {
     enter(u"10001"_s, u"5001"_s);
     QVNetwork::layingEggs(u"举手"_s);
-    ASSERT_TRUE(m_school->waitForRequests(u"/rest/v1/userBehavior/insertUserBehavior"_s, 1, 5000));
+    ASSERT_TRUE(waitForRoute(u"/rest/v1/userBehavior/insertUserBehavior"_s, 1));
     auto channel = std::make_shared<QVChannelModel>();
     channel->name = u"日语初级 第3课"_s;
     m_app->setChannelInfo(channel);
     QVNetwork::layingEggs(u"没有这个事件"_s);
-    ASSERT_TRUE(m_school->waitForRequests(u"/rest/v1/userBehavior/insertUserBehavior"_s, 2, 5000));
+    ASSERT_TRUE(waitForRoute(u"/rest/v1/userBehavior/insertUserBehavior"_s, 2));
 
     const auto events = m_school->requests(u"/rest/v1/userBehavior/insertUserBehavior"_s);
     const auto &known = events[0];

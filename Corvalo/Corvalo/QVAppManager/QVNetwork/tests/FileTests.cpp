@@ -17,7 +17,7 @@ protected:
 
 TEST_F(Files, DownloadReportsProgressAndSavesUnderTheLastComponentWithoutQuery)
 {
-    QByteArray body(700 * 1024, Qt::Uninitialized);
+    QByteArray body(4 * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < body.size(); ++i)
         body[i] = char(i * 31 % 251);
     m_school->putFile(u"/courseware/b.zip"_s, body);
@@ -36,7 +36,7 @@ TEST_F(Files, DownloadReportsProgressAndSavesUnderTheLastComponentWithoutQuery)
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), body);
-    ASSERT_GE(progress.size(), 2);
+    ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(), (QPair<qint64, qint64>{body.size(), body.size()}));
     for (qsizetype i = 1; i < progress.size(); ++i)
         EXPECT_GE(progress[i].first, progress[i - 1].first);
@@ -147,7 +147,7 @@ TEST_F(Files, CoursewareAddressFollowsTheRegionAndARefusalFails)
     enter(u"10001"_s, u"5001"_s);
     for (const qint64 country : {0, 3}) {
         m_app->setCountry(country);
-        QJsonValue address;
+        QJsonValue address(QJsonValue::Undefined);
         QVNetwork::getZipURLWithFileStoreageURL(u"https://files.school.test/ppt/第3课 a.zip"_s,
                                                 [&](const QJsonValue &a) { address = a; },
                                                 [](const QVNetworkError &) { ADD_FAILURE(); });

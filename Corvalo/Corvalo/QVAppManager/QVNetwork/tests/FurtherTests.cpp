@@ -37,15 +37,17 @@ TEST_F(Further, CoursewareListsSendTheRightOriginalType)
 {
     const QList<QPair<int, QString>> cases = {{0, u"1"_s}, {1, u"1"_s}, {2, u"2"_s}, {3, u"1"_s}};
     int answers = 0;
-    for (const auto &[original, sent] : cases)
+    for (const auto &[original, sent] : cases) {
+        const int before = answers;
         QVNetwork::getCoursewareListWithResourceType(0, original, [&](const QJsonValue &) { ++answers; }, [](const QVNetworkError &) { ADD_FAILURE(); });
+        ASSERT_TRUE(waitFor([&] { return answers > before; }));
+        EXPECT_EQ(m_school->requests(u"/rest/v1/oss/sources/upload/list"_s).last().value(u"originalType"_s), sent) << original;
+    }
     QVNetwork::getCoursewareListWithResourceType(1, 0, [&](const QJsonValue &) { ++answers; }, [](const QVNetworkError &) { ADD_FAILURE(); });
     QVNetwork::getCoursewareListWithResourceType(2, 0, [&](const QJsonValue &) { ADD_FAILURE(); }, [](const QVNetworkError &) { ADD_FAILURE(); });
     ASSERT_TRUE(waitFor([&] { return answers == 5; }));
-    const auto user = m_school->requests(u"/rest/v1/oss/sources/upload/list"_s);
-    ASSERT_EQ(user.size(), 4);
-    for (qsizetype i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(user[i].value(u"originalType"_s), cases[i].second) << cases[i].first;
+    QTest::qWait(50);
+    EXPECT_EQ(m_school->requests().size(), 5);
     EXPECT_EQ(m_school->requests(u"/rest/v1/oss/sources/channel/upload/list"_s).value(0).value(u"channelID"_s), u"5001"_s);
 }
 
@@ -53,7 +55,7 @@ TEST_F(Further, MultipartUploadChoosesTheRouteByExactExtension)
 {
     const QString zip = writeFile(u"pages.zip"_s, QByteArray(4096, 'z'));
     const QString upper = writeFile(u"slides.PPT"_s, QByteArray("ppt"));
-    QJsonValue answer;
+    QJsonValue answer(QJsonValue::Undefined);
     qint64 sent = 0;
     QVNetwork::ossUploadFile(zip, [&](qint64 done, qint64) { sent = done; }, [&](const QJsonValue &a) { answer = a; },
                              [](const std::optional<QVNetworkError> &) { ADD_FAILURE(); });
@@ -115,7 +117,7 @@ TEST_F(Further, LiveRecordingNeedsItsAccountAndSignsWithHmac)
                                         {u"accessKeySecret"_s, u"standinSecret0000000000000001"_s},
                                         {u"transcodeGroupId"_s, u"0123456789abcdef0123456789abcdef"_s},
                                         {u"domainName"_s, u"live.school.test"_s}})));
-    QJsonValue answer;
+    QJsonValue answer(QJsonValue::Undefined);
     QVNetwork::configureALiLiveWithSuccess([&](const QJsonValue &a) { answer = a; }, [](const QVNetworkError &e) {
         ADD_FAILURE() << e.localizedDescription.toStdString();
     });

@@ -1,6 +1,8 @@
 // The reachability monitor over a fake backend.
 #include "Corvalo/QVAppManager/QVNetwork/QVReachability.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -105,6 +105,12 @@ protected:
         return QTest::qWaitFor(done, timeoutMs);
     }
 
+    // Waits, turning the main event loop, until the school has seen route count times.
+    bool waitForRoute(const QString &route, int count) const
+    {
+        return waitFor([&] { return m_school->requests(route).size() >= count; });
+    }
+
     static bool isMainThread() { return QThread::currentThread() == qApp->thread(); }
 
     QTemporaryDir m_dir;
