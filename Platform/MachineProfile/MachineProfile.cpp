@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 
 #include <cmath>
 
@@ -38,7 +39,8 @@ QString osReleaseValue(const QString &text, const QString &key)
         if (!line.startsWith(key + u'='))
             continue;
         QString value = line.mid(key.size() + 1).trimmed();
-        if (value.size() >= 2 && (value.startsWith(u'"') || value.startsWith(u'\'')) && value.back() == value.front())
+        if (value.size() >= 2 && (value.startsWith(u'"') || value.startsWith(u'\'')) &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         return value;
     }
@@ -65,11 +67,16 @@ std::optional<QString> MachineProfile::readText(const QString &path) const
 
 QString MachineProfile::hardwareUUID() const
 {
+    // The firmware's UUID (root-only on most systems), else the installation's machine id.
+    const QUuid firmware = QUuid::fromString(readText(u"/sys/class/dmi/id/product_uuid"_s).value_or(QString()).trimmed());
+    if (!firmware.isNull())
+        return firmware.toString(QUuid::WithoutBraces).toUpper();
     const QString id = readText(u"/etc/machine-id"_s).value_or(QString()).trimmed().toUpper();
     static const QRegularExpression hex32(u"^[0-9A-F]{32}$"_s);
     if (!hex32.match(id).hasMatch())
         return {};
-    return id.mid(0, 8) + u'-' + id.mid(8, 4) + u'-' + id.mid(12, 4) + u'-' + id.mid(16, 4) + u'-' + id.mid(20);
+    return id.mid(0, 8) + u'-' + id.mid(8, 4) + u'-' + id.mid(12, 4) + u'-' + id.mid(16, 4) + u'-' +
+           id.mid(20);
 }
 
 QString MachineProfile::serialNumber() const
@@ -102,7 +109,8 @@ QString MachineProfile::hardwareReport() const
     }
 
     QString memory;
-    static const QRegularExpression memTotal(u"^MemTotal:\\s*(\\d+)\\s*kB"_s, QRegularExpression::MultilineOption);
+    static const QRegularExpression memTotal(u"^MemTotal:\\s*(\\d+)\\s*kB"_s,
+                                             QRegularExpression::MultilineOption);
     const auto mem = memTotal.match(readText(u"/proc/meminfo"_s).value_or(QString()));
     if (mem.hasMatch()) {
         const double gigabytes = mem.captured(1).toDouble() / (1024.0 * 1024.0);

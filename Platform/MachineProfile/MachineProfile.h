@@ -29,7 +29,8 @@ public:
     // "System Version", "Kernel Version", "Computer Name". A value that cannot be read has no line.
     virtual QString hardwareReport() const;
 
-    // The machine id as an upper-case UUID (8-4-4-4-12); empty when there is none.
+    // The firmware's product UUID, else the machine id, as an upper-case UUID (8-4-4-4-12); empty
+    // when there is none.
     virtual QString hardwareUUID() const;
     // The system's serial number; empty when it is missing or not readable (it is root-only).
     virtual QString serialNumber() const;

@@ -32,14 +32,18 @@ TEST(Ciphers, AesMatchesFips197InEcb)
     } cases[] = {
         {"000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a"},
         {"000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191"},
-        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089"},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+         "8ea2b7ca516745bfeafc49904b496089"},
     };
     for (const auto &c : cases) {
-        const auto encrypted = wj_CCCryptData(plain, CCAlgorithm::AES, CCOperation::Encrypt, hex(c.key), std::nullopt);
+        const auto encrypted =
+            wj_CCCryptData(plain, CCAlgorithm::AES, CCOperation::Encrypt, hex(c.key), std::nullopt);
         ASSERT_TRUE(encrypted) << c.key;
         ASSERT_EQ(encrypted->size(), 32);
         EXPECT_EQ(encrypted->left(16), hex(c.cipher)) << c.key;
-        EXPECT_EQ(wj_CCCryptData(*encrypted, CCAlgorithm::AES, CCOperation::Decrypt, hex(c.key), std::nullopt), plain);
+        EXPECT_EQ(
+            wj_CCCryptData(*encrypted, CCAlgorithm::AES, CCOperation::Decrypt, hex(c.key), std::nullopt),
+            plain);
     }
 }
 
@@ -58,7 +62,8 @@ TEST(Ciphers, MatchOpensslCommandLine)
         {CCAlgorithm::AES, u"MDEyMzQ1Njc4OWFiY2RlZg"_s, std::nullopt, "{\"openID\":1}",
          fromBase64("Cn8WaHpVDZHBLOWPUg+MeQ==")},
         // 25 bytes give AES-256 with 7 zero bytes added.
-        {CCAlgorithm::AES, u"0123456789012345678901234"_s, std::nullopt, "abc", fromBase64("ShN2c8e0zkJ+iub+wyG5Ig==")},
+        {CCAlgorithm::AES, u"0123456789012345678901234"_s, std::nullopt, "abc",
+         fromBase64("ShN2c8e0zkJ+iub+wyG5Ig==")},
         // An IV switches to CBC; a longer IV is cut.
         {CCAlgorithm::AES, u"0123456789abcdef"_s, QByteArray("ivivivivivivivivXX"), "abc",
          fromBase64("ySu1ADwofj63yVojQtvOwA==")},
@@ -90,16 +95,18 @@ TEST(Ciphers, CastAndRc4KeepVariableKeyLengths)
         {"0123456712", "7ac816d16e9b302e"},
     };
     for (const auto &c : cast) {
-        const auto encrypted = wj_CCCryptData(plain, CCAlgorithm::CAST, CCOperation::Encrypt, hex(c.key), std::nullopt);
+        const auto encrypted =
+            wj_CCCryptData(plain, CCAlgorithm::CAST, CCOperation::Encrypt, hex(c.key), std::nullopt);
         ASSERT_TRUE(encrypted) << c.key;
         EXPECT_EQ(encrypted->left(8), hex(c.cipher)) << c.key;
     }
     // A key of at most 4 bytes is zero-filled to 5.
-    EXPECT_EQ(wj_CCCryptData(plain, CCAlgorithm::CAST, CCOperation::Encrypt, hex("01234567"), std::nullopt),
-              wj_CCCryptData(plain, CCAlgorithm::CAST, CCOperation::Encrypt, hex("0123456700"), std::nullopt));
+    EXPECT_EQ(
+        wj_CCCryptData(plain, CCAlgorithm::CAST, CCOperation::Encrypt, hex("01234567"), std::nullopt),
+        wj_CCCryptData(plain, CCAlgorithm::CAST, CCOperation::Encrypt, hex("0123456700"), std::nullopt));
     // A short CAST key with an IV: the IV is zero-filled to a whole block, never read past its end.
-    const auto castCbc = wj_CCCryptData("cast text", CCAlgorithm::CAST, CCOperation::Encrypt, QByteArray("abc"),
-                                        QByteArray("iv"));
+    const auto castCbc = wj_CCCryptData("cast text", CCAlgorithm::CAST, CCOperation::Encrypt,
+                                        QByteArray("abc"), QByteArray("iv"));
     ASSERT_TRUE(castCbc);
     EXPECT_EQ(wj_CCCryptData(*castCbc, CCAlgorithm::CAST, CCOperation::Decrypt, QByteArray("abc"),
                              QByteArray("iv\0\0\0", 5)),
@@ -117,10 +124,12 @@ TEST(Ciphers, CastAndRc4KeepVariableKeyLengths)
         {"Secret", "Attack at dawn", "45a01f645fc35b383552544b9bf5"},
     };
     for (const auto &c : rc4) {
-        EXPECT_EQ(wj_CCCryptData(c.plain, CCAlgorithm::RC4, CCOperation::Encrypt, QByteArray(c.key), std::nullopt),
-                  hex(c.cipher))
+        EXPECT_EQ(
+            wj_CCCryptData(c.plain, CCAlgorithm::RC4, CCOperation::Encrypt, QByteArray(c.key), std::nullopt),
+            hex(c.cipher))
             << c.key;
-        EXPECT_EQ(wj_CCCryptData(hex(c.cipher), CCAlgorithm::RC4, CCOperation::Decrypt, QByteArray(c.key), std::nullopt),
+        EXPECT_EQ(wj_CCCryptData(hex(c.cipher), CCAlgorithm::RC4, CCOperation::Decrypt, QByteArray(c.key),
+                                 std::nullopt),
                   QByteArray(c.plain));
     }
 }
@@ -136,23 +145,26 @@ TEST(Ciphers, KeySizingAndModes)
               plain);
     // ECB is deterministic; any IV switches to CBC.
     EXPECT_EQ(wj_encryptedWithAESUsingKey(plain, u"k"_s), wj_encryptedWithAESUsingKey(plain, u"k"_s));
-    EXPECT_NE(wj_encryptedWithAESUsingKey(plain, u"k"_s), wj_encryptedWithAESUsingKey(plain, u"k"_s, QByteArray()));
+    EXPECT_NE(wj_encryptedWithAESUsingKey(plain, u"k"_s),
+              wj_encryptedWithAESUsingKey(plain, u"k"_s, QByteArray()));
     EXPECT_NE(wj_encryptedWithAESUsingKey(plain, u"k"_s, QByteArray("a")),
               wj_encryptedWithAESUsingKey(plain, u"k"_s, QByteArray("b")));
     // Keys longer than 32 bytes are cut.
-    EXPECT_EQ(wj_encryptedWithAESUsingKey(plain, QString(40, u'k')), wj_encryptedWithAESUsingKey(plain, QString(32, u'k')));
+    EXPECT_EQ(wj_encryptedWithAESUsingKey(plain, QString(40, u'k')),
+              wj_encryptedWithAESUsingKey(plain, QString(32, u'k')));
     // Empty data still gives one padding block.
     EXPECT_EQ(wj_encryptedWithAESUsingKey(QByteArray(), u"k"_s)->size(), 16);
     EXPECT_EQ(wj_encryptedWithAESUsingKey(QString(), u"k"_s)->size(), 24);
 
-    using DataCipher = std::optional<QByteArray> (*)(const QByteArray &, const QString &,
-                                                     const std::optional<QByteArray> &);
+    using DataCipher =
+        std::optional<QByteArray> (*)(const QByteArray &, const QString &, const std::optional<QByteArray> &);
     const std::pair<DataCipher, DataCipher> desFamily[] = {
         {&wj_encryptedWithDESUsingKey, &wj_decryptedWithDESUsingKey},
         {&wj_encryptedWith3DESUsingKey, &wj_decryptedWith3DESUsingKey},
     };
     for (const auto &[encrypt, decrypt] : desFamily) {
-        for (const std::optional<QByteArray> &iv : {std::optional<QByteArray>(), std::optional(QByteArray("iv"))}) {
+        for (const std::optional<QByteArray> &iv :
+             {std::optional<QByteArray>(), std::optional(QByteArray("iv"))}) {
             const auto sealed = encrypt(plain, u"a key"_s, iv);
             ASSERT_TRUE(sealed);
             EXPECT_EQ(sealed->size() % 8, 0);
@@ -164,14 +176,16 @@ TEST(Ciphers, KeySizingAndModes)
 TEST(Ciphers, FailuresGiveNothing)
 {
     const QByteArray sealed = wj_encryptedWithAESUsingKey(QByteArray("secret"), u"key"_s).value();
-    EXPECT_FALSE(wj_decryptedWithAESUsingKey(sealed.left(15), u"key"_s));       // not whole blocks
+    EXPECT_FALSE(wj_decryptedWithAESUsingKey(sealed.left(15), u"key"_s)); // not whole blocks
     EXPECT_FALSE(wj_decryptedWithAESUsingKey(QByteArray(), u"key"_s));
-    EXPECT_FALSE(wj_decryptedWithAESUsingKey(sealed, u"other key"_s));          // padding does not check out
-    EXPECT_FALSE(wj_encryptedWithAESUsingKey(QByteArray("x"), QString()));       // empty key: configuration error
+    EXPECT_FALSE(wj_decryptedWithAESUsingKey(sealed, u"other key"_s));     // padding does not check out
+    EXPECT_FALSE(wj_encryptedWithAESUsingKey(QByteArray("x"), QString())); // empty key: configuration error
     EXPECT_FALSE(wj_encryptedWithAESUsingKey(u"x"_s, QString()));
     EXPECT_FALSE(wj_encryptedWithAESUsingKey(QByteArray("x"), QString(QChar(0xD800))));
-    EXPECT_FALSE(wj_CCCryptData("x", static_cast<CCAlgorithm>(9), CCOperation::Encrypt, QByteArray("k"), std::nullopt));
-    EXPECT_FALSE(wj_CCCryptData("x", CCAlgorithm::AES, static_cast<CCOperation>(2), QByteArray("k"), std::nullopt));
+    EXPECT_FALSE(wj_CCCryptData("x", static_cast<CCAlgorithm>(9), CCOperation::Encrypt, QByteArray("k"),
+                                std::nullopt));
+    EXPECT_FALSE(
+        wj_CCCryptData("x", CCAlgorithm::AES, static_cast<CCOperation>(2), QByteArray("k"), std::nullopt));
 }
 
 TEST(Ciphers, TextFrontEnds)
@@ -184,7 +198,8 @@ TEST(Ciphers, TextFrontEnds)
         EXPECT_EQ(wj_decryptedWith3DESUsingKey(wj_encryptedWith3DESUsingKey(text, key).value(), key), text);
     }
     // The cipher succeeds but the bytes are no UTF-8.
-    const auto notUtf8 = wj_base64EncodedString(wj_encryptedWithAESUsingKey(QByteArray("\xFF\xFE"), key).value());
+    const auto notUtf8 =
+        wj_base64EncodedString(wj_encryptedWithAESUsingKey(QByteArray("\xFF\xFE"), key).value());
     EXPECT_FALSE(wj_decryptedWithAESUsingKey(notUtf8.value(), key));
     EXPECT_FALSE(wj_decryptedWithAESUsingKey(u"!!!"_s, key));
 }
@@ -193,16 +208,19 @@ TEST(Ciphers, Base64KeyTextsGetPadded)
 {
     // The application key form: 22 Base64 characters decode to a 16-byte AES-128 key.
     const QString launch = u"Z573TMnbFnLtuJOaRu7NSf6cfjVvX5mO6yilf/XBOrI="_s;
-    EXPECT_EQ(qv_decryptedWithAESUsingKey(launch, u"MDEyMzQ1Njc4OWFiY2RlZg"_s), u"{\"openID\":12,\"token\":\"t\"}"_s);
-    EXPECT_EQ(qv_decryptedWithAESUsingKey(QByteArray::fromBase64(launch.toLatin1()), u"MDEyMzQ1Njc4OWFiY2RlZg"_s),
-              QByteArray("{\"openID\":12,\"token\":\"t\"}"));
+    EXPECT_EQ(qv_decryptedWithAESUsingKey(launch, u"MDEyMzQ1Njc4OWFiY2RlZg"_s),
+              u"{\"openID\":12,\"token\":\"t\"}"_s);
+    EXPECT_EQ(
+        qv_decryptedWithAESUsingKey(QByteArray::fromBase64(launch.toLatin1()), u"MDEyMzQ1Njc4OWFiY2RlZg"_s),
+        QByteArray("{\"openID\":12,\"token\":\"t\"}"));
 
     // 23 characters get one "=" (17 bytes: AES-192), 24 get eight (18 bytes: AES-192).
     const QByteArray plain("payload");
     for (const char *keyText : {"MDEyMzQ1Njc4OWFiY2RlZmc", "MDEyMzQ1Njc4OWFiY2RlZmdo"}) {
         const QByteArray raw = QByteArray::fromBase64(keyText);
         const auto sealed = wj_CCCryptData(plain, CCAlgorithm::AES, CCOperation::Encrypt, raw, std::nullopt);
-        EXPECT_EQ(qv_decryptedWithAESUsingKey(sealed.value(), QString::fromLatin1(keyText)), plain) << keyText;
+        EXPECT_EQ(qv_decryptedWithAESUsingKey(sealed.value(), QString::fromLatin1(keyText)), plain)
+            << keyText;
     }
     EXPECT_FALSE(qv_decryptedWithAESUsingKey(launch, QString()));
 }

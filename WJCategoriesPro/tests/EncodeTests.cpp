@@ -25,7 +25,10 @@ public:
     }
 
 private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { lines().append(message); }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        lines().append(message);
+    }
     QtMessageHandler previous;
 };
 
@@ -44,11 +47,11 @@ TEST(HexText, EncodesUpperCaseAndDecodesLeniently)
     } cases[] = {
         {u"0a FF"_s, QByteArray("\x0A\xFF", 2)},
         {u"0AfF"_s, QByteArray("\x0A\xFF", 2)},
-        {u"abc"_s, QByteArray("\xAB", 1)},   // odd last character ignored
-        {u"3g"_s, QByteArray("\x03", 1)},    // read as far as it reads
+        {u"abc"_s, QByteArray("\xAB", 1)}, // odd last character ignored
+        {u"3g"_s, QByteArray("\x03", 1)},  // read as far as it reads
         {u"g3"_s, QByteArray("\x00", 1)},
-        {u"-1"_s, QByteArray("\xFF", 1)},    // low 8 bits of a negative number
-        {u"\t7"_s, QByteArray("\x07", 1)},   // leading white space other than blanks
+        {u"-1"_s, QByteArray("\xFF", 1)},  // low 8 bits of a negative number
+        {u"\t7"_s, QByteArray("\x07", 1)}, // leading white space other than blanks
     };
     for (const auto &c : cases)
         EXPECT_EQ(wj_dataWithHexString(c.text), c.bytes) << qPrintable(c.text);
@@ -72,7 +75,8 @@ TEST(JsonDecoding, GivesObjectsAndArraysOnly)
     ASSERT_TRUE(array->isArray());
     EXPECT_EQ(array->toArray().at(0).toInteger(), 1);
 
-    const auto object = wj_jsonValueDecoded(u"{\"a\":null,\"b\":true,\"c\":\"中\",\"id\":9007199254740993}"_s);
+    const auto object =
+        wj_jsonValueDecoded(u"{\"a\":null,\"b\":true,\"c\":\"中\",\"id\":9007199254740993}"_s);
     ASSERT_TRUE(object && object->isObject());
     const QJsonObject o = object->toObject();
     EXPECT_TRUE(o.value(u"a"_s).isNull());

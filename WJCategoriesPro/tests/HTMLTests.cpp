@@ -10,12 +10,14 @@ using namespace WJ;
 
 TEST(HTMLEscaping, TablesAreSortedAndComplete)
 {
-    EXPECT_TRUE(std::is_sorted(wj_gAsciiHTMLEscapeMap.begin(), wj_gAsciiHTMLEscapeMap.end(), WJ_EscapeMapCompare));
     EXPECT_TRUE(
-        std::is_sorted(wj_gUnicodeHTMLEscapeMap.begin(), wj_gUnicodeHTMLEscapeMap.end(), WJ_EscapeMapCompare));
+        std::is_sorted(wj_gAsciiHTMLEscapeMap.begin(), wj_gAsciiHTMLEscapeMap.end(), WJ_EscapeMapCompare));
+    EXPECT_TRUE(std::is_sorted(wj_gUnicodeHTMLEscapeMap.begin(), wj_gUnicodeHTMLEscapeMap.end(),
+                               WJ_EscapeMapCompare));
     // Every reference turns back into its own character.
     for (const HTMLEscapeMap &entry : wj_gAsciiHTMLEscapeMap)
-        EXPECT_EQ(wj_stringByUnescapingFromHTML(QStringView(entry.escapeSequence)), QString(QChar(entry.uchar)))
+        EXPECT_EQ(wj_stringByUnescapingFromHTML(QStringView(entry.escapeSequence)),
+                  QString(QChar(entry.uchar)))
             << QStringView(entry.escapeSequence).toString().toStdString();
     EXPECT_EQ(wj_stringByUnescapingFromHTML(u"&nbsp;&diams;&apos;&Omega;&image;"),
               u"\u00A0\u2666'\u03A9\u2111"_s);
@@ -70,8 +72,9 @@ TEST(HTMLText, BreaksAndWhiteSpace)
 
 TEST(HTMLText, Linkifying)
 {
-    EXPECT_EQ(wj_stringByLinkifyingURLs(u"see https://example.com/a?b=1 now"),
-              u"see <a href=\"https://example.com/a?b=1\" class=\"linkified\">https://example.com/a?b=1</a> now"_s);
+    EXPECT_EQ(
+        wj_stringByLinkifyingURLs(u"see https://example.com/a?b=1 now"),
+        u"see <a href=\"https://example.com/a?b=1\" class=\"linkified\">https://example.com/a?b=1</a> now"_s);
     // Already inside an attribute.
     const QString anchor = u"<a href=\"http://example.com\">x</a>"_s;
     EXPECT_EQ(wj_stringByLinkifyingURLs(anchor), anchor);
@@ -86,7 +89,8 @@ TEST(HTMLText, StrippingTagsAndPlainText)
     EXPECT_EQ(wj_stringByStrippingTags(u"<a href=\"x\">link</a>"), u"link"_s);
     EXPECT_EQ(wj_stringByStrippingTags(u"no tags  here"), u"no tags  here"_s);
 
-    EXPECT_EQ(wj_stringByConvertingHTMLToPlainText(u"<p>One</p><p>Two &amp; three</p>"), u"One Two & three "_s);
+    EXPECT_EQ(wj_stringByConvertingHTMLToPlainText(u"<p>One</p><p>Two &amp; three</p>"),
+              u"One Two & three "_s);
     EXPECT_EQ(wj_stringByConvertingHTMLToPlainText(u"x<!-- note -->y"), u"xy"_s);
     EXPECT_EQ(wj_stringByConvertingHTMLToPlainText(u"a<script>var x = '<p>';</script>b"), u"ab"_s);
     EXPECT_EQ(wj_stringByConvertingHTMLToPlainText(u"<b>bold</b>and<span>s</span>"), u"boldands"_s);
@@ -99,9 +103,8 @@ TEST(XMLText, NestedMaps)
     const auto xml = wj_XMLDictionary(u"<r><i k=\"1\">a</i><i>b</i></r>");
     ASSERT_TRUE(xml);
     const QVariantMap expected{
-        {u"r"_s,
-         QVariantMap{{u"i"_s, QVariantList{QVariantMap{{u"k"_s, u"1"_s}, {u"text"_s, u"a"_s}},
-                                           QVariantMap{{u"text"_s, u"b"_s}}}}}},
+        {u"r"_s, QVariantMap{{u"i"_s, QVariantList{QVariantMap{{u"k"_s, u"1"_s}, {u"text"_s, u"a"_s}},
+                                                   QVariantMap{{u"text"_s, u"b"_s}}}}}},
     };
     EXPECT_EQ(*xml, expected);
 

@@ -37,7 +37,8 @@ TEST(Emptiness, MissingBlankAndOtherKindsAreEmpty)
         {QVariant(QJsonValue(u"x"_s)), false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(wj_isEmpty(c.value), c.empty) << qPrintable(c.value.toString()) << " " << c.value.typeName();
+        EXPECT_EQ(wj_isEmpty(c.value), c.empty)
+            << qPrintable(c.value.toString()) << " " << c.value.typeName();
     EXPECT_TRUE(wj_isEmpty(QString()));
     EXPECT_FALSE(wj_isEmpty(u"a"_s));
     EXPECT_TRUE(wj_isEmpty(QJsonValue(7)));
@@ -91,7 +92,8 @@ TEST(NumberFromText, WordsHexAndLocaleDecimals)
         EXPECT_EQ(number, c.expected) << qPrintable(c.text);
         EXPECT_EQ(number.typeId(), c.expected.typeId()) << qPrintable(c.text);
     }
-    for (const QString &none : {u""_s, u"  "_s, u"null"_s, u"<NULL>"_s, u"nil"_s, u"abc"_s, u"0x"_s, u"12abc"_s})
+    for (const QString &none :
+         {u""_s, u"  "_s, u"null"_s, u"<NULL>"_s, u"nil"_s, u"abc"_s, u"0x"_s, u"12abc"_s})
         EXPECT_FALSE(wj_numberWithString(none, en).isValid()) << qPrintable(none);
 }
 
@@ -118,9 +120,9 @@ TEST(Versions, ComparePartByPart)
         QString version, other;
         unsigned expected;
     } cases[] = {
-        {u"1.2"_s, u"1.10"_s, 1}, {u"1.2.0"_s, u"1.2"_s, 2}, {u"2.0"_s, u"1.9.9"_s, 0}, {u""_s, u"1.0"_s, 3},
-        {u"1.0"_s, u" "_s, 3},    {u"1.a"_s, u"1.0"_s, 2},   {u"1.2"_s, u"1.2.1"_s, 1}, {u" 3"_s, u"+3"_s, 2},
-        {u"10"_s, u"9"_s, 0},
+        {u"1.2"_s, u"1.10"_s, 1},  {u"1.2.0"_s, u"1.2"_s, 2}, {u"2.0"_s, u"1.9.9"_s, 0},
+        {u""_s, u"1.0"_s, 3},      {u"1.0"_s, u" "_s, 3},     {u"1.a"_s, u"1.0"_s, 2},
+        {u"1.2"_s, u"1.2.1"_s, 1}, {u" 3"_s, u"+3"_s, 2},     {u"10"_s, u"9"_s, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(wj_compareVesion(c.version, c.other), c.expected)
@@ -135,8 +137,8 @@ TEST(Sizes, ReadableInBothSteps)
         bool disk;
         QString expected;
     } cases[] = {
-        {0, false, u"0 B"_s},          {0, true, u"0 B"_s},          {1023, false, u"1023.00 B"_s},
-        {1024, false, u"1.00 KB"_s},   {1000, true, u"1.00 KB"_s},   {1536000, true, u"1.54 MB"_s},
+        {0, false, u"0 B"_s},           {0, true, u"0 B"_s},        {1023, false, u"1023.00 B"_s},
+        {1024, false, u"1.00 KB"_s},    {1000, true, u"1.00 KB"_s}, {1536000, true, u"1.54 MB"_s},
         {1536000, false, u"1.46 MB"_s}, {999, true, u"999.00 B"_s}, {1ULL << 40, false, u"1.00 TB"_s},
         {~0ULL, false, u"16.00 EB"_s},
     };

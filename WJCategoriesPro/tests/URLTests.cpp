@@ -34,8 +34,8 @@ TEST(PercentDecoding, ValidEscapesOnly)
     {
         QString text, decoded;
     } cases[] = {
-        {u"100%25"_s, u"100%"_s},      {u"100%"_s, u"100%"_s},   {u"%zz"_s, u"%zz"_s},
-        {u"a+b%20c"_s, u"a+b c"_s},    {u"%C3%A9"_s, u"é"_s},    {u"%C3"_s, u"%C3"_s}, // not UTF-8
+        {u"100%25"_s, u"100%"_s},   {u"100%"_s, u"100%"_s}, {u"%zz"_s, u"%zz"_s},
+        {u"a+b%20c"_s, u"a+b c"_s}, {u"%C3%A9"_s, u"é"_s},  {u"%C3"_s, u"%C3"_s}, // not UTF-8
         {u"%e4%b8%ad"_s, u"中"_s},
     };
     for (const auto &c : cases) {

@@ -4,37 +4,14 @@
 
 #include "Corvalo/Models/QVModelJson.h"
 
-#include <mutex>
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 
 using namespace Qt::StringLiterals;
 using QVModelJson::read;
 
-namespace {
-
-std::mutex &defaultGslbLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-QString &defaultGslbValue()
-{
-    static QString value;
-    return value;
-}
-
-} // namespace
-
 QString QVChannelauth::defaultGslb()
 {
-    std::lock_guard guard(defaultGslbLock());
-    return defaultGslbValue();
-}
-
-void QVChannelauth::setDefaultGslb(const QString &address)
-{
-    std::lock_guard guard(defaultGslbLock());
-    defaultGslbValue() = address;
+    return QVConfig::current()->value(u"defaultGslb"_s).toString();
 }
 
 QString QVChannelauth::gslb()

@@ -24,10 +24,8 @@ struct QVChannelauth
     QString gslb();
     void setGslb(const QString &address) { m_gslb = address; }
 
-    // The address that stands in for a blank gslb; the application sets it from its
-    // configuration at start-up.
+    // The address that stands in for a blank gslb: "defaultGslb" of the configuration.
     static QString defaultGslb();
-    static void setDefaultGslb(const QString &address);
 
     static std::shared_ptr<QVChannelauth> fromJson(const QJsonObject &json);
 
@@ -55,7 +53,7 @@ struct QVChannelModel
     QString cloudTypeLabel;
     qint64 createTime = 0;
     QString endTime;
-    QString ID; // from "id"
+    QString ID;           // from "id"
     qint64 liveState = 0; // 2 live, 3 ended
     QString liveStateLabel;
     qint64 liveType = 0; // 1 joined through a media kit, otherwise watched as a stream

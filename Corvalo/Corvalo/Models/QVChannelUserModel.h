@@ -37,7 +37,7 @@ struct QVChannelUserModel
     QString userName;
     QString userRole; // "1" teacher, "2" student, "3" trial student, "4" auditor
     QString userRoleLabel;
-    std::atomic<quint64> ranking{0}; // 1-based place in the hand-up list, kept by QVApp
+    std::atomic<quint64> ranking{0};     // 1-based place in the hand-up list, kept by QVApp
     std::atomic<qint64> bigCameState{0}; // 1: this member's video is the enlarged one
 
     QVChannelUserModel() = default;

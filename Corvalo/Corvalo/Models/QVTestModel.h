@@ -6,8 +6,8 @@
 // Main thread.
 struct QVTestModel
 {
-    QString name; // the row's title
-    QString view; // the class name of the page the row opens
+    QString name;    // the row's title
+    QString view;    // the class name of the page the row opens
     qint64 type = 0; // the row's check result
     qint64 resourceType = 0;
 

@@ -1,11 +1,12 @@
 #include "Platform/Foundation/DispatchGroup.h"
 
-#include <QThreadPool>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +19,10 @@ TEST(DispatchGroup, NotifiesOnceWhenTheLastTaskLeaves)
     std::atomic<int> done{0};
     int notified = 0;
     constexpr int tasks = 8;
+    std::vector<std::thread> workers;
     for (int i = 0; i < tasks; ++i) {
         group->enter();
-        QThreadPool::globalInstance()->start([group, &done] {
+        workers.emplace_back([group, &done] {
             ++done;
             group->leave();
         });
@@ -30,6 +32,8 @@ TEST(DispatchGroup, NotifiesOnceWhenTheLastTaskLeaves)
         EXPECT_EQ(done.load(), tasks);
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return notified == 1; }, 2000));
+    for (auto &w : workers)
+        w.join();
     QTest::qWait(20);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(group->count(), 0);

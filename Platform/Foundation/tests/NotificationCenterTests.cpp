@@ -1,8 +1,8 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,8 @@ TEST(NotificationCenter, DeliversByNameInOrderWithUserInfo)
 {
     NotificationCenter center;
     QStringList seen;
-    center.addObserver(u"Restart"_s, nullptr, [&](const Notification &n) {
-        seen << u"a:"_s + n.userInfo.value(u"k"_s).toString();
-    });
+    center.addObserver(u"Restart"_s, nullptr,
+                       [&](const Notification &n) { seen << u"a:"_s + n.userInfo.value(u"k"_s).toString(); });
     center.addObserver(u"Other"_s, nullptr, [&](const Notification &) { seen << u"other"_s; });
     center.addObserver(u"Restart"_s, nullptr, [&](const Notification &n) { seen << u"b:"_s + n.name; });
 
@@ -73,8 +72,9 @@ TEST(NotificationCenter, PostFromAnotherThreadReachesContextThread)
         deliveredOn = QThread::currentThread();
         image = n.userInfo.value(u"image"_s);
     });
-    std::unique_ptr<QThread> poster(QThread::create(
-        [&] { center.post(u"kNotifyCaptureEnd"_s, {{u"image"_s, u"png"_s}}); }));
+    std::unique_ptr<QThread> poster(QThread::create([&] {
+        center.post(u"kNotifyCaptureEnd"_s, {{u"image"_s, u"png"_s}});
+    }));
     poster->start();
     poster->wait();
     EXPECT_TRUE(QTest::qWaitFor([&] { return deliveredOn != nullptr; }, 2000));

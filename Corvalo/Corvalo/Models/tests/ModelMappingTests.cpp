@@ -5,6 +5,7 @@
 #include "Corvalo/Models/QVUpdaterModel.h"
 #include "Corvalo/Models/QVUserInfoModel.h"
 #include "Corvalo/Models/TestPaperModel.h"
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 
 #include <QJsonDocument>
 
@@ -105,9 +106,9 @@ TEST(QVChannelUserModel, MapsStatesAndRole)
 TEST(QVChannelUserModel, SetsStatesByIndex)
 {
     using Field = std::atomic<qint64> QVChannelUserModel::*;
-    const Field fields[] = {&QVChannelUserModel::banState,  &QVChannelUserModel::banWebcamState,
+    const Field fields[] = {&QVChannelUserModel::banState,    &QVChannelUserModel::banWebcamState,
                             &QVChannelUserModel::handupState, &QVChannelUserModel::micState,
-                            &QVChannelUserModel::camState,  &QVChannelUserModel::state,
+                            &QVChannelUserModel::camState,    &QVChannelUserModel::state,
                             &QVChannelUserModel::upMicState};
     for (int index = 0; index < 7; ++index) {
         QVChannelUserModel m;
@@ -181,18 +182,22 @@ TEST(QVChannelModel, CurrentModeFallsBackOnDefaultMode)
     EXPECT_EQ(channel->currentMode(), u"2"_s);
 }
 
-TEST(QVChannelauth, BlankGslbTakesTheDefaultForGood)
+TEST(QVChannelauth, BlankGslbTakesTheConfiguredDefaultForGood)
 {
-    QVChannelauth::setDefaultGslb(u"https://gslb.default"_s);
+    const auto shipped = QVConfig::current();
+    EXPECT_FALSE(QVChannelauth::defaultGslb().isEmpty());
+    const auto configured = [&](const QString &address) {
+        QVConfig::setCurrent(std::make_shared<QVConfig>(shipped->withValue(u"defaultGslb"_s, address)));
+    };
     for (const char *record : {R"({})", R"({"gslb": ""})", R"({"gslb": " \t"})"}) {
+        configured(u"https://gslb.default"_s);
         const auto auth = QVChannelauth::fromJson(json(record));
         EXPECT_EQ(auth->gslb(), u"https://gslb.default"_s) << record;
-        QVChannelauth::setDefaultGslb(u"https://other"_s);
+        configured(u"https://other"_s);
         EXPECT_EQ(auth->gslb(), u"https://gslb.default"_s) << record; // stored at the first read
-        QVChannelauth::setDefaultGslb(u"https://gslb.default"_s);
     }
     EXPECT_EQ(QVChannelauth::fromJson(json(R"({"gslb": "https://own"})"))->gslb(), u"https://own"_s);
-    QVChannelauth::setDefaultGslb(QString());
+    QVConfig::setCurrent(nullptr);
 }
 
 TEST(QVMessageModel, MapsChatRows)

@@ -27,10 +27,10 @@ TEST(QVModelJson, TextReader)
         {"\"\"", u""_s},
         {"42", u"42"_s},
         {"-7", u"-7"_s},
-        {"1234567890123", u"1234567890123"_s},             // 13-digit open id
-        {"9007199254740993", u"9007199254740993"_s},       // beyond a double's exact integers
+        {"1234567890123", u"1234567890123"_s},       // 13-digit open id
+        {"9007199254740993", u"9007199254740993"_s}, // beyond a double's exact integers
         {"1.5", u"1.5"_s},
-        {"1e20", u"100000000000000000000"_s},              // no exponent
+        {"1e20", u"100000000000000000000"_s}, // no exponent
         {"true", u"1"_s},
         {"false", u"0"_s},
         {"null", std::nullopt},
@@ -76,9 +76,17 @@ TEST(QVModelJson, FlagReader)
         const char *json;
         std::optional<bool> value;
     } cases[] = {
-        {"true", true}, {"false", false}, {"1", true},         {"0", false},
-        {"\"1\"", true}, {"\"0\"", false}, {"\"TRUE\"", true}, {"\"false\"", false},
-        {"2", true},    {"\"yes please\"", std::nullopt},       {"null", std::nullopt},
+        {"true", true},
+        {"false", false},
+        {"1", true},
+        {"0", false},
+        {"\"1\"", true},
+        {"\"0\"", false},
+        {"\"TRUE\"", true},
+        {"\"false\"", false},
+        {"2", true},
+        {"\"yes please\"", std::nullopt},
+        {"null", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QVModelJson::flag(parsed(c.json)), c.value) << c.json;

@@ -23,7 +23,8 @@ QMap<QString, QString> QVApp::parseDeviceInfo(const QString &report)
 
 QMap<QString, QString> QVApp::deviceInfo()
 {
-    std::call_once(m_deviceInfoOnce, [this] { m_deviceInfo = parseDeviceInfo(m_setup.machine->hardwareReport()); });
+    std::call_once(m_deviceInfoOnce,
+                   [this] { m_deviceInfo = parseDeviceInfo(m_setup.machine->hardwareReport()); });
     return m_deviceInfo;
 }
 
@@ -57,8 +58,11 @@ double QVApp::cpuUsage()
         if (haveBase)
             before = m_previousTicks[i];
         // Counters only grow; a smaller one (a wrapped or reset counter) counts from zero.
-        const auto delta = [](quint64 after, quint64 earlier) { return after >= earlier ? after - earlier : after; };
-        const quint64 busy = delta(now.user, before.user) + delta(now.system, before.system) + delta(now.nice, before.nice);
+        const auto delta = [](quint64 after, quint64 earlier) {
+            return after >= earlier ? after - earlier : after;
+        };
+        const quint64 busy =
+            delta(now.user, before.user) + delta(now.system, before.system) + delta(now.nice, before.nice);
         const quint64 total = busy + delta(now.idle, before.idle);
         if (total > 0)
             sum += double(busy) / double(total);

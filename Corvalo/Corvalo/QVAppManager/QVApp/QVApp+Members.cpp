@@ -48,14 +48,16 @@ void QVApp::addLiveUsersWithModel(const QVMember &member)
 {
     if (!usable(member))
         return;
-    m_liveUsers.withLock([&](QList<QVMember> &users) { addOrReplace(users, member, TeacherPlace::AfterLastTeacher); });
+    m_liveUsers.withLock(
+        [&](QList<QVMember> &users) { addOrReplace(users, member, TeacherPlace::AfterLastTeacher); });
 }
 
 void QVApp::addSpeakUsersWithModel(const QVMember &member)
 {
     if (!usable(member))
         return;
-    m_speakUsers.withLock([&](QList<QVMember> &users) { addOrReplace(users, member, TeacherPlace::AtLastTeacher); });
+    m_speakUsers.withLock(
+        [&](QList<QVMember> &users) { addOrReplace(users, member, TeacherPlace::AtLastTeacher); });
 }
 
 void QVApp::addHandupUsersWithModel(const QVMember &member)

@@ -5,6 +5,7 @@
 #include "Foundation/NSString/NSString+WJUUID.h"
 
 #include "Corvalo/Models/QVModelJson.h"
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "Platform/MachineProfile/MachineProfile.h"
 
@@ -36,6 +37,11 @@ QVApp::QVApp(Setup setup) : m_setup(std::move(setup))
 {
     if (!m_setup.machine)
         m_setup.machine = std::make_shared<MachineProfile>();
+    if (m_setup.settingsFile.isEmpty())
+        m_defaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, appBundleID(),
+                                                 appBundleName());
+    else
+        m_defaults = std::make_unique<QSettings>(m_setup.settingsFile, QSettings::IniFormat);
     m_timer.setInterval(QVTimings::current().sessionRefresh);
     connect(&m_timer, &QTimer::timeout, this, &QVApp::sessionTimerFired);
     // The keep-alive timer belongs to the main thread, whichever thread made the state first.
@@ -45,7 +51,8 @@ QVApp::QVApp(Setup setup) : m_setup(std::move(setup))
     if (QThread::currentThread() == thread())
         m_timer.start();
     else
-        QMetaObject::invokeMethod(this, [this] { m_timer.start(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_timer.start(); }, Qt::QueuedConnection);
 }
 
 QVApp::~QVApp() = default;
@@ -117,6 +124,11 @@ QString QVApp::clientID()
     return m_clientID;
 }
 
+QString QVApp::appID()
+{
+    return QVConfig::current()->appID();
+}
+
 qint64 QVApp::createTime()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -170,10 +182,10 @@ QString QVApp::appBuildVersion()
 const QStringList &QVApp::gifList()
 {
     static const QStringList names{
-        u"+1"_s,     u"666"_s,     u"angry"_s, u"applause"_s, u"beg"_s,      u"blow"_s,   u"comfort"_s,
-        u"dizzy"_s,  u"glass"_s,   u"hi"_s,    u"idea"_s,     u"itch"_s,     u"kiss"_s,   u"kiss2"_s,
-        u"laugh"_s,  u"love"_s,    u"lovely"_s, u"lovely2"_s, u"play"_s,     u"pressure"_s, u"reward"_s,
-        u"roll"_s,   u"search"_s,  u"squeeze"_s, u"thanks"_s,
+        u"+1"_s,    u"666"_s,    u"angry"_s,   u"applause"_s, u"beg"_s,  u"blow"_s,     u"comfort"_s,
+        u"dizzy"_s, u"glass"_s,  u"hi"_s,      u"idea"_s,     u"itch"_s, u"kiss"_s,     u"kiss2"_s,
+        u"laugh"_s, u"love"_s,   u"lovely"_s,  u"lovely2"_s,  u"play"_s, u"pressure"_s, u"reward"_s,
+        u"roll"_s,  u"search"_s, u"squeeze"_s, u"thanks"_s,
     };
     return names;
 }
@@ -217,5 +229,6 @@ QWidget *QVApp::timetableWC()
 void QVApp::setTerminateType(qint64 reason)
 {
     m_terminateType = reason;
-    QMetaObject::invokeMethod(this, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }

@@ -39,6 +39,8 @@ public:
         QString cachesRoot;   // the user's caches folder
         QString moviesRoot;   // the user's Movies folder
         QString settingsFile; // an INI file for the user defaults; empty: the user's native store
+        // The school's configuration tool writes the service environment here (root-owned).
+        QString environmentFile = QStringLiteral("/etc/corvalo/Server_%1").arg(1);
         std::shared_ptr<MachineProfile> machine;
 
         static Setup standard();
@@ -84,6 +86,8 @@ public:
     // made once.
     QString clientID();
     QString deviceType() const { return QStringLiteral("1"); }
+    // The application identifier sent as appId with signed requests (configuration).
+    static QString appID();
     bool noStore() const { return false; }
     // Milliseconds since 1970, now.
     static qint64 createTime();
@@ -103,7 +107,10 @@ public:
     QString yyToken() const { return m_yyToken; }
     void setYyToken(const QString &token) { m_yyToken = token; }
     std::shared_ptr<QVChannelModel> initialChannelInfo() const { return m_initialChannelInfo; }
-    void setInitialChannelInfo(std::shared_ptr<QVChannelModel> channel) { m_initialChannelInfo = std::move(channel); }
+    void setInitialChannelInfo(std::shared_ptr<QVChannelModel> channel)
+    {
+        m_initialChannelInfo = std::move(channel);
+    }
     std::shared_ptr<QVChannelModel> channelInfo() const { return m_channelInfo; }
     void setChannelInfo(std::shared_ptr<QVChannelModel> channel) { m_channelInfo = std::move(channel); }
 
@@ -205,6 +212,68 @@ public:
     qint64 coursewareIndex() const { return m_coursewareIndex; }
     void setCoursewareIndex(qint64 index) { m_coursewareIndex = index; }
 
+    // ---- Environment ----
+    // Any thread. "Formal", or "Test" when the configuration tool's environment file, decrypted in
+    // its two passes, contains "Test"; decided on first read and fixed for the process. Any
+    // failure, and a sandboxed run, gives "Formal".
+    QString server();
+    // The client runs inside a Flatpak sandbox: its caches folder lies in the sandbox's own.
+    bool isSandboxedAPP();
+    // The first-pass key for this machine: the base text with the groups of the hardware UUID
+    // inserted after an offset taken from its last two non-zero digits.
+    QString ps(const QString &base);
+
+    // ---- Paths, caches and recordings, main thread ----
+    // The user's caches folder + the bundle identifier; fixed on first read.
+    QString cachesPath();
+    // Movies/<bundle name>/<open id>, created when missing; computed from the current open id on
+    // every read, and empty (nothing created) while there is no usable open id.
+    QString allLocalRecordVideoPath();
+    // Movies/<bundle name>/<open id>/<channel id>/<class id>, created when missing; empty unless
+    // every id is one plain path component.
+    QString recordPath();
+    // Bytes of the entries in the caches folder that deleteCaches() would remove, with the
+    // contents of folders; symbolic links count as themselves and are never followed.
+    quint64 getCachesSize();
+    // Removes every entry of the caches folder except names containing "Cache", ".plist" files and
+    // the courseware of this run (zips). A symbolic link is removed, never what it points to.
+    void deleteCaches();
+    // Removes allLocalRecordVideoPath() with its contents; nothing while it is empty.
+    void deleteLocalRecordVideo();
+    // True for a name that stays one folder below its parent: not blank, not "." or "..", no "/".
+    static bool isPlainPathComponent(const QString &name);
+
+    // ---- Settings in the user defaults, main thread ----
+    // The store that every part of the client keeps its settings in.
+    QSettings &userDefaults() { return *m_defaults; }
+    // "SpakerDeviceID", "MicDeviceID", "CameraDeviceID": empty text when none is saved; a blank
+    // id removes the key.
+    QString spakerDeviceID();
+    void setSpakerDeviceID(const QString &id);
+    QString micDeviceID();
+    void setMicDeviceID(const QString &id);
+    QString cameraDeviceID();
+    void setCameraDeviceID(const QString &id);
+    // "VideoResolution": 0 standard (also when missing), 1 high definition.
+    quint64 videoResolution();
+    void setVideoResolution(quint64 resolution);
+    // "RecordingVolume" and "PlayoutVolume", 0 to 100, 25 when missing. A setter clamps the value,
+    // saves it and applies it to the media.
+    qint64 recordingVolume();
+    void setRecordingVolume(qint64 volume);
+    qint64 playoutVolume();
+    void setPlayoutVolume(qint64 volume);
+    // "Country": the server region, read on every read; 0 when missing.
+    qint64 country();
+    void setCountry(qint64 country);
+    // "中国 🇨🇳（默认）" for 0 and any unknown region, then 日本, 韩国, 德国, 法国, 西班牙.
+    static QString countryName(qint64 country);
+    // "AutoOpenCamera", read on every read; off when missing.
+    bool autoOpenCamera();
+    void setAutoOpenCamera(bool open);
+    // "LayingEggs": usage events are sent; read on every read, on when missing.
+    bool isLayingEggs();
+
     // ---- Machine description ----
     // Any thread. The "Key: Value" lines of the machine's hardware report, made once.
     QMap<QString, QString> deviceInfo();
@@ -215,6 +284,10 @@ public:
     // Any thread. The average processor load, 0 to 1, since the previous call (since boot on the
     // first); a processor whose ticks did not move counts as idle.
     double cpuUsage();
+    // Any thread. A QR code of the text's UTF-8 bytes, each module drawn as a block without
+    // smoothing, scaled by the smaller of width / modules and height / modules; a null image for
+    // an empty text or size.
+    static QImage createQRImageForString(const QString &text, qreal width, qreal height);
     // The lines of a hardware report from the last to the first: a line with exactly one ":" and
     // a value that is not blank gives an entry, and of repeated keys the topmost wins.
     static QMap<QString, QString> parseDeviceInfo(const QString &report);
@@ -255,6 +328,21 @@ private:
     QString m_openID;
     bool m_isLogout = false;
     std::shared_ptr<QVUserInfoModel> m_userInfo;
+
+    QString heldDeviceID(QString &held, const QString &key);
+    void saveDeviceID(QString &held, const QString &key, const QString &id);
+    qint64 heldVolume(qint64 &held, const QString &key);
+
+    QStringList removableCacheEntries();
+
+    QString m_cachesPath;
+    std::unique_ptr<QSettings> m_defaults;
+    QString m_spakerDeviceID, m_micDeviceID, m_cameraDeviceID;
+    quint64 m_videoResolution = 0;
+    qint64 m_recordingVolume = 0, m_playoutVolume = 0;
+
+    std::once_flag m_serverOnce;
+    QString m_server;
 
     std::once_flag m_deviceInfoOnce;
     QMap<QString, QString> m_deviceInfo;

@@ -30,14 +30,12 @@ public:
     void removeAll();
 
     // Runs fn(QList<QVMember>&) under the lock, for enumerations and multi-step changes.
-    template<typename Fn>
-    decltype(auto) withLock(Fn &&fn)
+    template<typename Fn> decltype(auto) withLock(Fn &&fn)
     {
         std::lock_guard guard(m_lock);
         return fn(m_users);
     }
-    template<typename Fn>
-    decltype(auto) withLock(Fn &&fn) const
+    template<typename Fn> decltype(auto) withLock(Fn &&fn) const
     {
         std::lock_guard guard(m_lock);
         return fn(std::as_const(m_users));

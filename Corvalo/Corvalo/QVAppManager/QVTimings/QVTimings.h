@@ -7,16 +7,16 @@ struct QVTimings
 {
     using ms = std::chrono::milliseconds;
 
-    ms loginDelay{1000};          // connect -> link login
-    ms reconnectDelay{3000};      // link drop -> reconnect attempt
-    ms heartbeatTick{5000};       // link heartbeat timer
-    ms socketReadTimeout{30000};  // a silent link is closed after this
+    ms loginDelay{1000};         // connect -> link login
+    ms reconnectDelay{3000};     // link drop -> reconnect attempt
+    ms heartbeatTick{5000};      // link heartbeat timer
+    ms socketReadTimeout{30000}; // a silent link is closed after this
     ms socketWriteTimeout{30000};
     ms linkConnectTimeout{10000};  // an unanswered link connect attempt fails after this
-    ms requestTimeout{20000};     // HTTP requests
-    ms sessionRefresh{1800000};   // QVApp's session keep-alive timer
+    ms requestTimeout{20000};      // HTTP requests
+    ms sessionRefresh{1800000};    // QVApp's session keep-alive timer
     ms networkRestoreCheck{10000}; // network back -> is the messaging link still interrupted?
-    ms networkLossEnd{30000};     // network lost this long -> the lesson shows as ended
+    ms networkLossEnd{30000};      // network lost this long -> the lesson shows as ended
 
     // Any thread. A copy of the set in force.
     static QVTimings current();

@@ -1,6 +1,7 @@
 // Reads that never fail and small helpers on lists (QList<T>, above all QVariantList).
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -95,6 +96,14 @@ inline QVariant wj_randomObject(const QVariantList &list)
     const auto at = randomIndex(list.size());
     return at ? list.at(*at) : QVariant();
 }
+
+/// A list read from an XML or binary property list; nullopt when unreadable or not a list.
+std::optional<QVariantList> wj_arrayWithPlistData(const QByteArray &data);
+std::optional<QVariantList> wj_arrayWithPlistString(const QString &text);
+/// The list as a binary property list; nullopt when an element has no property-list form.
+std::optional<QByteArray> wj_plistData(const QVariantList &list);
+/// The list as an XML property list text.
+std::optional<QString> wj_plistString(const QVariantList &list);
 
 /// Compact JSON text ("/" as "\/"); nullopt when an element is no JSON value.
 std::optional<QString> wj_jsonStringEncoded(const QVariantList &list);

@@ -1,10 +1,10 @@
 // Base64 (RFC 4648 alphabet, "=" padding) for byte data.
 #pragma once
 
+#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 namespace WJ {
 

@@ -87,7 +87,7 @@ std::optional<QJsonValue> wj_jsonValueDecoded(const QByteArray &data)
     if (error.error == QJsonParseError::NoError && document.isObject())
         return document.object();
     const QString reason = error.error == QJsonParseError::NoError ? u"no object or array at the top level"_s
-                                                                     : error.errorString();
+                                                                   : error.errorString();
     qWarning().noquote() << u"jsonValueDecoded error:"_s + reason;
     return std::nullopt;
 }

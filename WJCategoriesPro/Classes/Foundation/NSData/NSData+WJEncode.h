@@ -1,11 +1,11 @@
 // Text views of byte data: UTF-8, hexadecimal and JSON.
 #pragma once
 
+#include <optional>
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 namespace WJ {
 

@@ -4,7 +4,6 @@
 #include "Foundation/NSData/WJOpenSSL.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 
-#include <climits>
 #include <memory>
 
 namespace WJ {

@@ -3,9 +3,9 @@
 // the algorithm by zero-filling or cutting. Keys are never logged.
 #pragma once
 
+#include <optional>
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 namespace WJ {
 

@@ -4,7 +4,6 @@
 #include "Foundation/NSData/WJOpenSSL.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 
-
 #include <zlib.h>
 
 namespace WJ {
@@ -17,8 +16,8 @@ QByteArray evpDigest(const char *name, const QByteArray &data)
         return {};
     QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int size = 0;
-    if (!EVP_Digest(data.constData(), size_t(data.size()), reinterpret_cast<unsigned char *>(out.data()), &size,
-                    md, nullptr))
+    if (!EVP_Digest(data.constData(), size_t(data.size()), reinterpret_cast<unsigned char *>(out.data()),
+                    &size, md, nullptr))
         return {};
     out.truncate(size);
     return out;
@@ -52,12 +51,14 @@ QByteArray hmac(const char *digestName, const QByteArray &data, const QByteArray
 {
     // A zero-length key still needs a valid pointer.
     static const unsigned char emptyKey = 0;
-    const auto *keyBytes = key.isEmpty() ? &emptyKey : reinterpret_cast<const unsigned char *>(key.constData());
+    const auto *keyBytes =
+        key.isEmpty() ? &emptyKey : reinterpret_cast<const unsigned char *>(key.constData());
     QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     size_t size = 0;
-    if (!EVP_Q_mac(Internal::opensslContext(), "HMAC", nullptr, digestName, nullptr, keyBytes, size_t(key.size()),
-                   reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()),
-                   reinterpret_cast<unsigned char *>(out.data()), size_t(out.size()), &size))
+    if (!EVP_Q_mac(Internal::opensslContext(), "HMAC", nullptr, digestName, nullptr, keyBytes,
+                   size_t(key.size()), reinterpret_cast<const unsigned char *>(data.constData()),
+                   size_t(data.size()), reinterpret_cast<unsigned char *>(out.data()), size_t(out.size()),
+                   &size))
         return {};
     out.truncate(qsizetype(size));
     return out;
@@ -74,22 +75,70 @@ QByteArray textKeyBytes(const QString &key)
 
 } // namespace
 
-QString wj_MD2String(const QByteArray &data) { return hex(wj_MD2Data(data)); }
-QByteArray wj_MD2Data(const QByteArray &data) { return Internal::md2Digest(data); }
-QString wj_MD4String(const QByteArray &data) { return hex(wj_MD4Data(data)); }
-QByteArray wj_MD4Data(const QByteArray &data) { return evpDigest("MD4", data); }
-QString wj_MD5String(const QByteArray &data) { return hex(wj_MD5Data(data)); }
-QByteArray wj_MD5Data(const QByteArray &data) { return evpDigest("MD5", data); }
-QString wj_SHA1String(const QByteArray &data) { return hex(wj_SHA1Data(data)); }
-QByteArray wj_SHA1Data(const QByteArray &data) { return evpDigest("SHA1", data); }
-QString wj_SHA224String(const QByteArray &data) { return hex(wj_SHA224Data(data)); }
-QByteArray wj_SHA224Data(const QByteArray &data) { return evpDigest("SHA224", data); }
-QString wj_SHA256String(const QByteArray &data) { return hex(wj_SHA256Data(data)); }
-QByteArray wj_SHA256Data(const QByteArray &data) { return evpDigest("SHA256", data); }
-QString wj_SHA384String(const QByteArray &data) { return hex(wj_SHA384Data(data)); }
-QByteArray wj_SHA384Data(const QByteArray &data) { return evpDigest("SHA384", data); }
-QString wj_SHA512String(const QByteArray &data) { return hex(wj_SHA512Data(data)); }
-QByteArray wj_SHA512Data(const QByteArray &data) { return evpDigest("SHA512", data); }
+QString wj_MD2String(const QByteArray &data)
+{
+    return hex(wj_MD2Data(data));
+}
+QByteArray wj_MD2Data(const QByteArray &data)
+{
+    return Internal::md2Digest(data);
+}
+QString wj_MD4String(const QByteArray &data)
+{
+    return hex(wj_MD4Data(data));
+}
+QByteArray wj_MD4Data(const QByteArray &data)
+{
+    return evpDigest("MD4", data);
+}
+QString wj_MD5String(const QByteArray &data)
+{
+    return hex(wj_MD5Data(data));
+}
+QByteArray wj_MD5Data(const QByteArray &data)
+{
+    return evpDigest("MD5", data);
+}
+QString wj_SHA1String(const QByteArray &data)
+{
+    return hex(wj_SHA1Data(data));
+}
+QByteArray wj_SHA1Data(const QByteArray &data)
+{
+    return evpDigest("SHA1", data);
+}
+QString wj_SHA224String(const QByteArray &data)
+{
+    return hex(wj_SHA224Data(data));
+}
+QByteArray wj_SHA224Data(const QByteArray &data)
+{
+    return evpDigest("SHA224", data);
+}
+QString wj_SHA256String(const QByteArray &data)
+{
+    return hex(wj_SHA256Data(data));
+}
+QByteArray wj_SHA256Data(const QByteArray &data)
+{
+    return evpDigest("SHA256", data);
+}
+QString wj_SHA384String(const QByteArray &data)
+{
+    return hex(wj_SHA384Data(data));
+}
+QByteArray wj_SHA384Data(const QByteArray &data)
+{
+    return evpDigest("SHA384", data);
+}
+QString wj_SHA512String(const QByteArray &data)
+{
+    return hex(wj_SHA512Data(data));
+}
+QByteArray wj_SHA512Data(const QByteArray &data)
+{
+    return evpDigest("SHA512", data);
+}
 
 std::optional<QString> wj_hmacStringUsingAlg(const QByteArray &data, HmacAlgorithm alg, const QString &key)
 {
@@ -99,7 +148,8 @@ std::optional<QString> wj_hmacStringUsingAlg(const QByteArray &data, HmacAlgorit
     return hex(*bytes);
 }
 
-std::optional<QByteArray> wj_hmacDataUsingAlg(const QByteArray &data, HmacAlgorithm alg, const QByteArray &key)
+std::optional<QByteArray> wj_hmacDataUsingAlg(const QByteArray &data, HmacAlgorithm alg,
+                                              const QByteArray &key)
 {
     const char *name = hmacDigestName(alg);
     if (!name)
@@ -111,12 +161,18 @@ QString wj_hmacSHA1StringWithKey(const QByteArray &data, const QString &key)
 {
     return hex(hmac("SHA1", data, textKeyBytes(key)));
 }
-QByteArray wj_hmacSHA1DataWithKey(const QByteArray &data, const QByteArray &key) { return hmac("SHA1", data, key); }
+QByteArray wj_hmacSHA1DataWithKey(const QByteArray &data, const QByteArray &key)
+{
+    return hmac("SHA1", data, key);
+}
 QString wj_hmacMD5StringWithKey(const QByteArray &data, const QString &key)
 {
     return hex(hmac("MD5", data, textKeyBytes(key)));
 }
-QByteArray wj_hmacMD5DataWithKey(const QByteArray &data, const QByteArray &key) { return hmac("MD5", data, key); }
+QByteArray wj_hmacMD5DataWithKey(const QByteArray &data, const QByteArray &key)
+{
+    return hmac("MD5", data, key);
+}
 QString wj_hmacSHA224StringWithKey(const QByteArray &data, const QString &key)
 {
     return hex(hmac("SHA224", data, textKeyBytes(key)));

@@ -2,10 +2,10 @@
 // byte. Inputs of any size are digested whole.
 #pragma once
 
+#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <optional>
 
 namespace WJ {
 
@@ -42,7 +42,8 @@ QByteArray wj_SHA512Data(const QByteArray &data);
 /// (a text that is not valid UTF-16 counts as the empty key). nullopt for an algorithm above SHA224.
 std::optional<QString> wj_hmacStringUsingAlg(const QByteArray &data, HmacAlgorithm alg, const QString &key);
 /// HMAC with key bytes as given. nullopt for an algorithm above SHA224.
-std::optional<QByteArray> wj_hmacDataUsingAlg(const QByteArray &data, HmacAlgorithm alg, const QByteArray &key);
+std::optional<QByteArray> wj_hmacDataUsingAlg(const QByteArray &data, HmacAlgorithm alg,
+                                              const QByteArray &key);
 
 QString wj_hmacSHA1StringWithKey(const QByteArray &data, const QString &key);
 QByteArray wj_hmacSHA1DataWithKey(const QByteArray &data, const QByteArray &key);

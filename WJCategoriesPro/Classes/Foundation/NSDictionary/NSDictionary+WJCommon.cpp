@@ -1,6 +1,7 @@
 #include "Foundation/NSDictionary/NSDictionary+WJCommon.h"
 
 #include "Foundation/NSJSONSerialization/WJJSONWriter.h"
+#include "Foundation/NSPropertyListSerialization/WJPropertyList.h"
 
 #include <QLocale>
 
@@ -143,6 +144,30 @@ bool wj_isSafe(const QVariantMap &map)
 bool wj_isSafe(const OrderedMap &map)
 {
     return !map.isEmpty();
+}
+
+std::optional<QVariantMap> wj_dictionaryWithPlistData(const QByteArray &data)
+{
+    const auto value = propertyListFromData(data);
+    if (!value || value->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return value->toMap();
+}
+
+std::optional<QVariantMap> wj_dictionaryWithPlistString(const QString &text)
+{
+    return text.isNull() ? std::nullopt : wj_dictionaryWithPlistData(text.toUtf8());
+}
+
+std::optional<QByteArray> wj_plistData(const QVariantMap &map)
+{
+    return propertyListData(map, PropertyListFormat::Binary);
+}
+
+std::optional<QString> wj_plistString(const QVariantMap &map)
+{
+    const auto xml = propertyListData(map, PropertyListFormat::Xml);
+    return xml ? std::optional<QString>(QString::fromUtf8(*xml)) : std::nullopt;
 }
 
 std::optional<QString> wj_jsonString(const QVariantMap &map)

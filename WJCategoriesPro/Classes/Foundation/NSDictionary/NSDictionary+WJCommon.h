@@ -3,6 +3,7 @@
 
 #include "Foundation/NSDictionary/WJOrderedMap.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -113,6 +114,14 @@ T typedValue(const QVariant &value, T defaultValue)
 /// True when the dictionary has at least one entry.
 bool wj_isSafe(const QVariantMap &map);
 bool wj_isSafe(const OrderedMap &map);
+
+/// A dictionary read from an XML or binary property list; nullopt when unreadable or not a dictionary.
+std::optional<QVariantMap> wj_dictionaryWithPlistData(const QByteArray &data);
+std::optional<QVariantMap> wj_dictionaryWithPlistString(const QString &text);
+/// The dictionary as a binary property list; nullopt when a value has no property-list form.
+std::optional<QByteArray> wj_plistData(const QVariantMap &map);
+/// The dictionary as an XML property list text.
+std::optional<QString> wj_plistString(const QVariantMap &map);
 
 /// Compact JSON text, keys in the dictionary's own order (sorted for QVariantMap and
 /// QJsonObject, insertion order for WJ::OrderedMap), "/" written as "\/"; nullopt when a value

@@ -31,7 +31,8 @@ QString WJPercentEscapedStringFromString(QStringView text)
     using Internal::EscapeSet;
     if (auto escaped = Internal::percentEscaped(text, EscapeSet::QueryComponent))
         return *escaped;
-    return Internal::percentEscaped(QString::fromUtf8(Internal::utf8Lossy(text)), EscapeSet::QueryComponent).value_or(QString());
+    return Internal::percentEscaped(QString::fromUtf8(Internal::utf8Lossy(text)), EscapeSet::QueryComponent)
+        .value_or(QString());
 }
 
 QVariantMap WJDictionaryFromParametersString(QStringView text)
@@ -60,7 +61,8 @@ std::optional<QString> WJStringFromQueryParameters(const QVariantMap &parameters
             continue;
         }
         const QString value = queryValueText(*it);
-        pairs.append(escape ? WJPercentEscapedStringFromString(it.key()) + u'=' + WJPercentEscapedStringFromString(value)
+        pairs.append(escape ? WJPercentEscapedStringFromString(it.key()) + u'=' +
+                                  WJPercentEscapedStringFromString(value)
                             : it.key() + u'=' + value);
     }
     return pairs.join(u'&');

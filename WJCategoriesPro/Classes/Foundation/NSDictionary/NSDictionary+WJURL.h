@@ -1,10 +1,10 @@
 // Query texts and dictionaries, and URL texts with parameters.
 #pragma once
 
+#include <optional>
 #include <QString>
 #include <QStringView>
 #include <QVariantMap>
-#include <optional>
 
 namespace WJ {
 

@@ -18,7 +18,7 @@ namespace {
 const QHash<QString, QVariant> &wordTable()
 {
     static const QHash<QString, QVariant> table = {
-        {u"true"_s, true}, {u"yes"_s, true}, {u"false"_s, false}, {u"no"_s, false},
+        {u"true"_s, true},      {u"yes"_s, true},        {u"false"_s, false},       {u"no"_s, false},
         {u"nil"_s, QVariant()}, {u"null"_s, QVariant()}, {u"<null>"_s, QVariant()},
     };
     return table;
@@ -54,7 +54,8 @@ QVariant hexNumber(QStringView digits, bool negative)
 QVariant localeNumber(QStringView text, const QLocale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(Internal::icuLocale(locale), status));
+    std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createInstance(Internal::icuLocale(locale), status));
     if (U_FAILURE(status) || !format)
         return {};
     const icu::UnicodeString source = Internal::toIcu(text);

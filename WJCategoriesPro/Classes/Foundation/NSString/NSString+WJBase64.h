@@ -1,10 +1,10 @@
 // Base64 for text: the text's UTF-8 bytes are what is encoded.
 #pragma once
 
+#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 namespace WJ {
 

@@ -190,15 +190,42 @@ QVariant wj_numberValue(QStringView text, const QLocale &locale)
     return wj_numberWithString(text, locale);
 }
 
-qint8 wj_charValue(QStringView text) { return numberAs<qint8>(text); }
-quint8 wj_unsignedCharValue(QStringView text) { return numberAs<quint8>(text); }
-qint16 wj_shortValue(QStringView text) { return numberAs<qint16>(text); }
-quint16 wj_unsignedShortValue(QStringView text) { return numberAs<quint16>(text); }
-quint32 wj_unsignedIntValue(QStringView text) { return numberAs<quint32>(text); }
-qint64 wj_longValue(QStringView text) { return numberAs<qint64>(text); }
-quint64 wj_unsignedLongValue(QStringView text) { return numberAs<quint64>(text); }
-quint64 wj_unsignedLongLongValue(QStringView text) { return numberAs<quint64>(text); }
-quint64 wj_unsignedIntegerValue(QStringView text) { return numberAs<quint64>(text); }
+qint8 wj_charValue(QStringView text)
+{
+    return numberAs<qint8>(text);
+}
+quint8 wj_unsignedCharValue(QStringView text)
+{
+    return numberAs<quint8>(text);
+}
+qint16 wj_shortValue(QStringView text)
+{
+    return numberAs<qint16>(text);
+}
+quint16 wj_unsignedShortValue(QStringView text)
+{
+    return numberAs<quint16>(text);
+}
+quint32 wj_unsignedIntValue(QStringView text)
+{
+    return numberAs<quint32>(text);
+}
+qint64 wj_longValue(QStringView text)
+{
+    return numberAs<qint64>(text);
+}
+quint64 wj_unsignedLongValue(QStringView text)
+{
+    return numberAs<quint64>(text);
+}
+quint64 wj_unsignedLongLongValue(QStringView text)
+{
+    return numberAs<quint64>(text);
+}
+quint64 wj_unsignedIntegerValue(QStringView text)
+{
+    return numberAs<quint64>(text);
+}
 
 unsigned wj_compareVesion(const QString &version, const QString &other)
 {
@@ -267,7 +294,8 @@ QString MIMEType(QStringView path)
             extension = extension.mid(1);
     }
     static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(u"file."_s + extension.toString(), QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        database.mimeTypeForFile(u"file."_s + extension.toString(), QMimeDatabase::MatchExtension);
     return type.isValid() ? type.name() : u"application/octet-stream"_s;
 }
 
@@ -288,7 +316,8 @@ QString wj_timeStamp()
     return QString::number(QDateTime::currentMSecsSinceEpoch());
 }
 
-QString wj_timeStampToString(QStringView stamp, const QString &format, const QLocale &locale, const QTimeZone &zone)
+QString wj_timeStampToString(QStringView stamp, const QString &format, const QLocale &locale,
+                             const QTimeZone &zone)
 {
     const qint64 value = leadingInteger(stamp);
     const double milliseconds = value > 10000000000LL ? double(value) : double(value) * 1000.0;

@@ -3,14 +3,14 @@
 // U+2029, tested one UTF-16 unit at a time.
 #pragma once
 
+#include <optional>
 #include <QJsonValue>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 #include <QTimeZone>
 #include <QVariant>
-#include <QtGlobal>
-#include <optional>
 
 namespace WJ {
 

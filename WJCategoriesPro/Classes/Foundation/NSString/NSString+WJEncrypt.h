@@ -5,8 +5,8 @@
 
 #include "Foundation/NSData/NSData+WJEncrypt.h"
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 namespace WJ {
 

@@ -123,7 +123,8 @@ QString wj_stringByUnescapingFromHTML(QStringView text)
     QString out = text.toString();
     // From the last "&" to the first, so the positions of the remaining ones stay valid.
     qsizetype bound = out.size();
-    for (qsizetype amp = out.lastIndexOf(u'&'); amp >= 0; amp = amp > 0 ? out.lastIndexOf(u'&', amp - 1) : -1) {
+    for (qsizetype amp = out.lastIndexOf(u'&'); amp >= 0;
+         amp = amp > 0 ? out.lastIndexOf(u'&', amp - 1) : -1) {
         const qsizetype semicolon = QStringView(out).left(bound).indexOf(u';', amp);
         bound = amp;
         if (semicolon < 0)
@@ -187,7 +188,8 @@ QString wj_stringByLinkifyingURLs(QStringView text)
     icu::RegexMatcher matcher(Internal::toIcu(pattern), input, 0, status);
     if (U_FAILURE(status))
         return text.toString();
-    const icu::UnicodeString replaced = matcher.replaceAll(u"<a href=\"$1\" class=\"linkified\">$1</a>", status);
+    const icu::UnicodeString replaced =
+        matcher.replaceAll(u"<a href=\"$1\" class=\"linkified\">$1</a>", status);
     return U_SUCCESS(status) ? Internal::fromIcu(replaced) : text.toString();
 }
 
@@ -220,8 +222,9 @@ QString wj_stringByStrippingTags(QStringView text)
 
 QString wj_stringByConvertingHTMLToPlainText(QStringView text)
 {
-    static const QSet<QString> inlineEnds = {u"a"_s,    u"b"_s,    u"i"_s,    u"q"_s,    u"span"_s,    u"em"_s,
-                                             u"strong"_s, u"cite"_s, u"abbr"_s, u"acronym"_s, u"label"_s};
+    static const QSet<QString> inlineEnds = {u"a"_s,    u"b"_s,       u"i"_s,      u"q"_s,
+                                             u"span"_s, u"em"_s,      u"strong"_s, u"cite"_s,
+                                             u"abbr"_s, u"acronym"_s, u"label"_s};
     const auto skipPast = [&text](qsizetype from, QStringView marker) {
         const qsizetype at = text.indexOf(marker, from);
         return at < 0 ? text.size() : at + marker.size();

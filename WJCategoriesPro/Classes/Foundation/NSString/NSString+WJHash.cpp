@@ -7,7 +7,8 @@ namespace {
 
 // Applies a data operation to the text's UTF-8 bytes.
 template<typename Result, typename... Args>
-std::optional<Result> onUtf8(Result (*operation)(const QByteArray &, Args...), const QString &text, Args... args)
+std::optional<Result> onUtf8(Result (*operation)(const QByteArray &, Args...), const QString &text,
+                             Args... args)
 {
     const auto bytes = wj_dataValue(text);
     if (!bytes)

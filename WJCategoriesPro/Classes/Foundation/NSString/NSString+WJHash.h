@@ -4,8 +4,8 @@
 
 #include "Foundation/NSData/NSData+WJHash.h"
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 namespace WJ {
 

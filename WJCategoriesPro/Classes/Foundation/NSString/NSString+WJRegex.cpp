@@ -41,7 +41,8 @@ int leadingNumber(QStringView digits)
     return value;
 }
 
-const QString kMonthsAndDays = u"((01|03|05|07|08|10|12)(0[1-9]|[1-2][0-9]|3[0-1])|(04|06|09|11)(0[1-9]|[1-2][0-9]|30)|"_s;
+const QString kMonthsAndDays =
+    u"((01|03|05|07|08|10|12)(0[1-9]|[1-2][0-9]|3[0-1])|(04|06|09|11)(0[1-9]|[1-2][0-9]|30)|"_s;
 const QString kLeapFebruary = u"02(0[1-9]|[1-2][0-9]))"_s;
 const QString kCommonFebruary = u"02(0[1-9]|1[0-9]|2[0-8]))"_s;
 
@@ -64,7 +65,8 @@ bool wj_simpleVerifyIdentityCardNum(QStringView text)
 
 bool wj_isCarNumber(QStringView text)
 {
-    return matchesWhole(text, u"^[\\u4e00-\\u9fff]{1}[a-zA-Z]{1}[-][a-zA-Z_0-9]{4}[a-zA-Z_0-9_\\u4e00-\\u9fff]$"_s);
+    return matchesWhole(text,
+                        u"^[\\u4e00-\\u9fff]{1}[a-zA-Z]{1}[-][a-zA-Z_0-9]{4}[a-zA-Z_0-9_\\u4e00-\\u9fff]$"_s);
 }
 
 bool wj_isMacAddress(QStringView text)
@@ -172,8 +174,9 @@ bool wj_isValidWithMinLenth(QStringView text, int minimum, int maximum, bool con
     return matchesWhole(text, pattern);
 }
 
-bool wj_isValidWithMinLenth(QStringView text, int minimum, int maximum, bool containChinese, bool containDigtal,
-                            bool containLetter, const QString &otherCharacters, bool firstCannotBeDigtal)
+bool wj_isValidWithMinLenth(QStringView text, int minimum, int maximum, bool containChinese,
+                            bool containDigtal, bool containLetter, const QString &otherCharacters,
+                            bool firstCannotBeDigtal)
 {
     QString pattern = u"(?=^.{"_s + QString::number(minimum) + u',' + QString::number(maximum) + u"}$)"_s;
     if (containDigtal)
@@ -181,7 +184,8 @@ bool wj_isValidWithMinLenth(QStringView text, int minimum, int maximum, bool con
     if (containLetter)
         pattern += u"(?=(.*[a-zA-Z].*){1})"_s;
     pattern += u"(?:"_s + (firstCannotBeDigtal ? u"^[a-zA-Z_]"_s : QString()) + u'[' +
-               (containChinese ? u"\\u4e00-\\u9fa5"_s : QString()) + u"A-Za-z0-9"_s + otherCharacters + u"]+)"_s;
+               (containChinese ? u"\\u4e00-\\u9fa5"_s : QString()) + u"A-Za-z0-9"_s + otherCharacters +
+               u"]+)"_s;
     return matchesWhole(text, pattern);
 }
 
@@ -191,9 +195,10 @@ bool wj_accurateVerifyIDCardNumber(QStringView text)
     if (number.size() != 15 && number.size() != 18)
         return false;
     static const QStringList regions = {
-        u"11"_s, u"12"_s, u"13"_s, u"14"_s, u"15"_s, u"21"_s, u"22"_s, u"23"_s, u"31"_s, u"32"_s, u"33"_s, u"34"_s,
-        u"35"_s, u"36"_s, u"37"_s, u"41"_s, u"42"_s, u"43"_s, u"44"_s, u"45"_s, u"46"_s, u"50"_s, u"51"_s, u"52"_s,
-        u"53"_s, u"54"_s, u"61"_s, u"62"_s, u"63"_s, u"64"_s, u"65"_s, u"71"_s, u"81"_s, u"82"_s, u"91"_s,
+        u"11"_s, u"12"_s, u"13"_s, u"14"_s, u"15"_s, u"21"_s, u"22"_s, u"23"_s, u"31"_s,
+        u"32"_s, u"33"_s, u"34"_s, u"35"_s, u"36"_s, u"37"_s, u"41"_s, u"42"_s, u"43"_s,
+        u"44"_s, u"45"_s, u"46"_s, u"50"_s, u"51"_s, u"52"_s, u"53"_s, u"54"_s, u"61"_s,
+        u"62"_s, u"63"_s, u"64"_s, u"65"_s, u"71"_s, u"81"_s, u"82"_s, u"91"_s,
     };
     if (!regions.contains(number.left(2)))
         return false;
@@ -201,13 +206,15 @@ bool wj_accurateVerifyIDCardNumber(QStringView text)
     const uint32_t ignoreCase = UREGEX_CASE_INSENSITIVE;
     if (number.size() == 15) {
         const bool leap = leadingNumber(QStringView(number).mid(6, 2)) % 4 == 0;
-        return matchesWhole(number, u"^[1-9][0-9]{5}[0-9]{2}"_s + kMonthsAndDays +
-                                        (leap ? kLeapFebruary : kCommonFebruary) + u"[0-9]{3}$"_s,
+        return matchesWhole(number,
+                            u"^[1-9][0-9]{5}[0-9]{2}"_s + kMonthsAndDays +
+                                (leap ? kLeapFebruary : kCommonFebruary) + u"[0-9]{3}$"_s,
                             ignoreCase);
     }
     const bool leap = leadingNumber(QStringView(number).mid(6, 4)) % 4 == 0;
-    if (!matchesWhole(number, u"^[1-9][0-9]{5}19[0-9]{2}"_s + kMonthsAndDays +
-                                  (leap ? kLeapFebruary : kCommonFebruary) + u"[0-9]{3}[0-9Xx]$"_s,
+    if (!matchesWhole(number,
+                      u"^[1-9][0-9]{5}19[0-9]{2}"_s + kMonthsAndDays +
+                          (leap ? kLeapFebruary : kCommonFebruary) + u"[0-9]{3}[0-9Xx]$"_s,
                       ignoreCase))
         return false;
 

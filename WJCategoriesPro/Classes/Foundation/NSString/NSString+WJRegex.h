@@ -51,8 +51,9 @@ bool wj_isValidWithMinLenth(QStringView text, int minimum, int maximum, bool con
 /// minimum..maximum characters of letters, digits, Chinese (when allowed) and `otherCharacters`
 /// (placed in a character class unchanged: the caller escapes "]", "\" and "^"), with a digit
 /// and a letter when required.
-bool wj_isValidWithMinLenth(QStringView text, int minimum, int maximum, bool containChinese, bool containDigtal,
-                            bool containLetter, const QString &otherCharacters, bool firstCannotBeDigtal);
+bool wj_isValidWithMinLenth(QStringView text, int minimum, int maximum, bool containChinese,
+                            bool containDigtal, bool containLetter, const QString &otherCharacters,
+                            bool firstCannotBeDigtal);
 
 /// The full check of the Chinese resident identity number (GB 11643-1999): 15 or 18 characters,
 /// region code, birth date (18-character numbers: born 1900 to 1999) and the ISO 7064 MOD 11-2

@@ -35,12 +35,13 @@ QString wj_urlEncode(const QString &text)
             part = wj_urlEncode(part);
         return parts.join(u'#');
     }
-    const QStringList parts = text.split(u'?');
-    if (parts.size() == 2) {
-        const QVariantMap query = WJDictionaryFromParametersString(parts[1]);
+    const qsizetype question = text.indexOf(u'?');
+    if (question >= 0 && text.indexOf(u'?', question + 1) < 0) {
+        const QString address = text.left(question);
+        const QVariantMap query = WJDictionaryFromParametersString(QStringView(text).mid(question + 1));
         // A query without a single key=value pair is dropped, but the address is still escaped.
-        const auto rebuilt = query.isEmpty() ? WJURLEncode(parts[0])
-                                             : WJURLByAppendingQueryParameters(parts[0], query);
+        const auto rebuilt =
+            query.isEmpty() ? WJURLEncode(address) : WJURLByAppendingQueryParameters(address, query);
         return rebuilt && !rebuilt->isEmpty() ? *rebuilt : text;
     }
     return Internal::escapedPathText(text).value_or(text);

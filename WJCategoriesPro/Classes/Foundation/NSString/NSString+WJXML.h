@@ -1,9 +1,9 @@
 // XML documents read into nested maps.
 #pragma once
 
+#include <optional>
 #include <QStringView>
 #include <QVariantMap>
-#include <optional>
 
 namespace WJ {
 

@@ -66,12 +66,9 @@ bool hasExtension(QStringView component)
     return dot >= 0 && wj_isSafe(component.mid(dot + 1));
 }
 
-} // namespace
-
-std::optional<QString> percentEscaped(QStringView text, EscapeSet set)
+// The escaped length of the text; -1 for an unpaired surrogate.
+qsizetype escapedSize(QStringView text, const AllowedTable &allowed)
 {
-    const AllowedTable &allowed = tableFor(set);
-    // First pass sizes the result exactly, so the second writes without reallocating.
     qsizetype size = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -82,15 +79,16 @@ std::optional<QString> percentEscaped(QStringView text, EscapeSet set)
         char32_t codePoint = 0;
         const int length = utf8Length(text, i, codePoint);
         if (length == 0)
-            return std::nullopt;
+            return -1;
         size += 3 * length;
     }
-    if (size == text.size())
-        return text.toString();
+    return size;
+}
 
+// Writes the escaped text (whose size escapedSize checked) and returns the end.
+char16_t *writeEscaped(QStringView text, const AllowedTable &allowed, char16_t *p)
+{
     static constexpr char16_t hex[] = u"0123456789ABCDEF";
-    QString out(size, Qt::Uninitialized);
-    char16_t *p = reinterpret_cast<char16_t *>(out.data());
     const auto put = [&p](unsigned byte) {
         *p++ = u'%';
         *p++ = hex[byte >> 4];
@@ -124,6 +122,21 @@ std::optional<QString> percentEscaped(QStringView text, EscapeSet set)
             break;
         }
     }
+    return p;
+}
+
+} // namespace
+
+std::optional<QString> percentEscaped(QStringView text, EscapeSet set)
+{
+    const AllowedTable &allowed = tableFor(set);
+    const qsizetype size = escapedSize(text, allowed);
+    if (size < 0)
+        return std::nullopt;
+    if (size == text.size())
+        return text.toString();
+    QString out(size, Qt::Uninitialized);
+    writeEscaped(text, allowed, reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 
@@ -132,7 +145,10 @@ std::optional<QString> percentDecoded(QStringView text)
     if (!text.contains(u'%'))
         return text.toString();
     const auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     const QByteArray source = text.toUtf8();
     QByteArray bytes;
@@ -160,15 +176,19 @@ std::optional<QString> escapedPathText(QStringView text)
     const QStringView component = text.mid(slash + 1);
     if (!hasExtension(component))
         return percentEscaped(text, EscapeSet::QueryAllowed);
-    const auto last = percentEscaped(component, EscapeSet::Strict);
-    if (!last)
+    // The part before the last component loosely, the component strictly, into one buffer.
+    const qsizetype beforeSize = slash >= 0 ? escapedSize(text.left(slash), kQueryAllowed) : 0;
+    const qsizetype componentSize = escapedSize(component, kStrict);
+    if (beforeSize < 0 || componentSize < 0)
         return std::nullopt;
-    if (slash < 0)
-        return last;
-    const auto before = percentEscaped(text.left(slash), EscapeSet::QueryAllowed);
-    if (!before)
-        return std::nullopt;
-    return *before + u'/' + *last;
+    QString out(beforeSize + (slash >= 0 ? 1 : 0) + componentSize, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    if (slash >= 0) {
+        p = writeEscaped(text.left(slash), kQueryAllowed, p);
+        *p++ = u'/';
+    }
+    writeEscaped(component, kStrict, p);
+    return out;
 }
 
 } // namespace WJ::Internal

@@ -1,9 +1,9 @@
 // Internal: percent-escaping with the library's three character sets, and percent-decoding.
 #pragma once
 
+#include <optional>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 namespace WJ::Internal {
 

@@ -26,11 +26,11 @@ TEST_F(QVAppTest, LaunchParametersFillTheIdentity)
         {R"({"openID": 1234567890123456, "channelID": 9876543210123, "sessionID": "s-1",
              "token": "t-1", "userRole": 2})",
          u"1234567890123456"_s, u"9876543210123"_s, u"s-1"_s, u"t-1"_s, u"2"_s, QString()},
-        {R"({"openID": 11, "channelID": 5, "sessionID": "s", "token": "t", "userRole": 5})",
-         u"11"_s, u"5"_s, u"s"_s, u"t"_s, u"1"_s, u"5"_s},
+        {R"({"openID": 11, "channelID": 5, "sessionID": "s", "token": "t", "userRole": 5})", u"11"_s, u"5"_s,
+         u"s"_s, u"t"_s, u"1"_s, u"5"_s},
         // A classroom found by its code: no open id, no role.
-        {R"({"channelID": 5, "sessionID": "s", "token": "t"})", u"from-user-record"_s, u"5"_s, u"s"_s,
-         u"t"_s, u"2"_s, QString()},
+        {R"({"channelID": 5, "sessionID": "s", "token": "t"})", u"from-user-record"_s, u"5"_s, u"s"_s, u"t"_s,
+         u"2"_s, QString()},
     };
     for (const auto &c : cases) {
         restart();
@@ -161,7 +161,8 @@ TEST_F(QVAppTest, WindowControllers)
     EXPECT_EQ(app().classWC(), classroom);
     app().setClassWC(nullptr);
     EXPECT_NE(app().classWC(), classroom);
-    EXPECT_EQ(windows.asked, (QStringList{u"Login"_s, u"Login"_s, u"Timetable"_s, u"Classroom"_s, u"Classroom"_s}));
+    EXPECT_EQ(windows.asked,
+              (QStringList{u"Login"_s, u"Login"_s, u"Timetable"_s, u"Classroom"_s, u"Classroom"_s}));
     EXPECT_EQ(timetable->objectName(), u"Timetable"_s);
     app().setWindowFactory(nullptr);
 }

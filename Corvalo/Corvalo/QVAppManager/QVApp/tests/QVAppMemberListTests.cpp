@@ -43,13 +43,48 @@ TEST_F(QVAppTest, TeachersStandAheadByEachListsRule)
         QString added;
         QStringList after;
     } cases[] = {
-        {"live", &QVApp::addLiveUsersWithModel, &QVApp::liveUsers, {u"T:A"_s, u"B"_s}, u"T:C"_s, {u"A"_s, u"C"_s, u"B"_s}},
-        {"speak", &QVApp::addSpeakUsersWithModel, &QVApp::speakUsers, {u"T:A"_s, u"B"_s}, u"T:C"_s, {u"C"_s, u"A"_s, u"B"_s}},
-        {"handup", &QVApp::addHandupUsersWithModel, &QVApp::handupUsers, {u"T:A"_s, u"B"_s}, u"T:C"_s, {u"C"_s, u"A"_s, u"B"_s}},
-        {"live, no teacher", &QVApp::addLiveUsersWithModel, &QVApp::liveUsers, {u"A"_s, u"B"_s}, u"T:C"_s, {u"C"_s, u"A"_s, u"B"_s}},
-        {"live, student", &QVApp::addLiveUsersWithModel, &QVApp::liveUsers, {u"T:A"_s, u"B"_s}, u"C"_s, {u"A"_s, u"B"_s, u"C"_s}},
-        {"live, two teachers", &QVApp::addLiveUsersWithModel, &QVApp::liveUsers, {u"T:A"_s, u"T:B"_s, u"C"_s}, u"T:D"_s, {u"A"_s, u"B"_s, u"D"_s, u"C"_s}},
-        {"speak, two teachers", &QVApp::addSpeakUsersWithModel, &QVApp::speakUsers, {u"T:A"_s, u"T:B"_s, u"C"_s}, u"T:D"_s, {u"A"_s, u"D"_s, u"B"_s, u"C"_s}},
+        {"live",
+         &QVApp::addLiveUsersWithModel,
+         &QVApp::liveUsers,
+         {u"T:A"_s, u"B"_s},
+         u"T:C"_s,
+         {u"A"_s, u"C"_s, u"B"_s}},
+        {"speak",
+         &QVApp::addSpeakUsersWithModel,
+         &QVApp::speakUsers,
+         {u"T:A"_s, u"B"_s},
+         u"T:C"_s,
+         {u"C"_s, u"A"_s, u"B"_s}},
+        {"handup",
+         &QVApp::addHandupUsersWithModel,
+         &QVApp::handupUsers,
+         {u"T:A"_s, u"B"_s},
+         u"T:C"_s,
+         {u"C"_s, u"A"_s, u"B"_s}},
+        {"live, no teacher",
+         &QVApp::addLiveUsersWithModel,
+         &QVApp::liveUsers,
+         {u"A"_s, u"B"_s},
+         u"T:C"_s,
+         {u"C"_s, u"A"_s, u"B"_s}},
+        {"live, student",
+         &QVApp::addLiveUsersWithModel,
+         &QVApp::liveUsers,
+         {u"T:A"_s, u"B"_s},
+         u"C"_s,
+         {u"A"_s, u"B"_s, u"C"_s}},
+        {"live, two teachers",
+         &QVApp::addLiveUsersWithModel,
+         &QVApp::liveUsers,
+         {u"T:A"_s, u"T:B"_s, u"C"_s},
+         u"T:D"_s,
+         {u"A"_s, u"B"_s, u"D"_s, u"C"_s}},
+        {"speak, two teachers",
+         &QVApp::addSpeakUsersWithModel,
+         &QVApp::speakUsers,
+         {u"T:A"_s, u"T:B"_s, u"C"_s},
+         u"T:D"_s,
+         {u"A"_s, u"D"_s, u"B"_s, u"C"_s}},
     };
     for (const auto &c : cases) {
         restart();
@@ -80,7 +115,8 @@ TEST_F(QVAppTest, AddingAListedMemberReplacesItInPlace)
 {
     app().setUserInfo(std::make_shared<QVUserInfoModel>());
     app().userInfo()->openId = u"B"_s;
-    for (Add add : {&QVApp::addLiveUsersWithModel, &QVApp::addSpeakUsersWithModel, &QVApp::addHandupUsersWithModel}) {
+    for (Add add :
+         {&QVApp::addLiveUsersWithModel, &QVApp::addSpeakUsersWithModel, &QVApp::addHandupUsersWithModel}) {
         (app().*add)(person(u"A"_s, false));
         (app().*add)(person(u"B"_s, false));
         (app().*add)(person(u"C"_s, false));
@@ -88,7 +124,8 @@ TEST_F(QVAppTest, AddingAListedMemberReplacesItInPlace)
     app().setSerialNumber(7);
     app().setSpeakType(4);
     const QVMember again = person(u"B"_s, false, /*handup*/ 1, /*ban*/ 1);
-    for (Add add : {&QVApp::addLiveUsersWithModel, &QVApp::addSpeakUsersWithModel, &QVApp::addHandupUsersWithModel})
+    for (Add add :
+         {&QVApp::addLiveUsersWithModel, &QVApp::addSpeakUsersWithModel, &QVApp::addHandupUsersWithModel})
         (app().*add)(again);
     for (QVMemberList *list : {&app().liveUsers(), &app().speakUsers(), &app().handupUsers()}) {
         EXPECT_EQ(ids(*list), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
@@ -207,6 +244,26 @@ TEST_F(QVAppTest, SpeakTypeIsDerivedFromTheClassroomWhenUnset)
     EXPECT_EQ(app().speakType(), 2); // no classroom record
     app().setSpeakType(-1);
     EXPECT_EQ(app().speakType(), -1);
+}
+
+} // namespace
+
+namespace {
+
+using QVAppDeathTest = QVAppTest;
+
+TEST_F(QVAppDeathTest, ListOperationInsideItsOwnLockAbortsInsteadOfDeadlocking)
+{
+    app().addLiveUsersWithModel(member(R"({"openID": "A"})"));
+    EXPECT_DEATH(
+        app().liveUsers().withLock([&](QList<QVMember> &) { app().removeLiveUsersWithOpenID(u"A"_s); }),
+        "locked again");
+    // Another list's operation inside the loop is allowed.
+    app().liveUsers().withLock([&](const QList<QVMember> &users) {
+        for (const QVMember &m : users)
+            app().addSpeakUsersWithModel(m);
+    });
+    EXPECT_EQ(app().speakUsers().count(), 1);
 }
 
 } // namespace

@@ -1,0 +1,134 @@
+#include "Foundation/NSArray/NSArray+WJCommon.h"
+#include "Foundation/NSDictionary/NSDictionary+WJCommon.h"
+#include "Foundation/NSNull/NSNull+WJCommon.h"
+#include "Foundation/NSPropertyListSerialization/WJPropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariantMap everyKind()
+{
+    return {
+        {u"text"_s, u"a < b & \"c\" 中文"_s},
+        {u"int"_s, qint64(-42)},
+        {u"big"_s, qint64(1) << 40},
+        {u"huge"_s, quint64(std::numeric_limits<quint64>::max())},
+        {u"real"_s, 3.25},
+        {u"yes"_s, true},
+        {u"no"_s, false},
+        {u"date"_s, QDateTime(QDate(2024, 2, 10), QTime(8, 30, 15), Qt::UTC)},
+        {u"data"_s, QByteArray("\x00\x01\xff", 3)},
+        {u"list"_s, QVariantList{1, u"two"_s, QVariantList{}, QVariantMap{}}},
+        {u"nested"_s, QVariantMap{{u"k"_s, u"v"_s}}},
+        {u"long"_s, QString(300, u'x')},
+    };
+}
+
+TEST(PropertyList, RoundTripsInBothFormats)
+{
+    const QVariantMap map = everyKind();
+    for (const auto format : {WJ::PropertyListFormat::Xml, WJ::PropertyListFormat::Binary}) {
+        const auto bytes = WJ::propertyListData(map, format);
+        ASSERT_TRUE(bytes);
+        const auto back = WJ::propertyListFromData(*bytes);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->toMap(), map) << (format == WJ::PropertyListFormat::Xml ? "xml" : "binary");
+    }
+    EXPECT_EQ(WJ::wj_dictionaryWithPlistData(*WJ::wj_plistData(map)), map);
+    EXPECT_EQ(WJ::wj_dictionaryWithPlistString(*WJ::wj_plistString(map)), map);
+    const QVariantList list{u"a"_s, 2};
+    EXPECT_EQ(WJ::wj_arrayWithPlistData(*WJ::wj_plistData(list)), list);
+    EXPECT_EQ(WJ::wj_arrayWithPlistString(*WJ::wj_plistString(list)), list);
+    EXPECT_EQ(WJ::wj_arrayWithPlistData(*WJ::wj_plistData(map)), std::nullopt) << "a dictionary is no list";
+    EXPECT_EQ(WJ::wj_dictionaryWithPlistData(*WJ::wj_plistData(list)), std::nullopt);
+    EXPECT_EQ(WJ::wj_plistData(QVariantMap{{u"n"_s, WJ::nullValue()}}), std::nullopt) << "null has no plist form";
+    EXPECT_EQ(WJ::wj_plistString(QVariantList{QVariant()}), std::nullopt);
+}
+
+TEST(PropertyList, ReadsHandWrittenXml)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>进入教室</key>
+	<dict>
+		<key>id</key>
+		<integer>12</integer>
+		<key>flags</key>
+		<array><true/><false/></array>
+	</dict>
+	<key>blob</key>
+	<data>
+	AAEC
+	/w==
+	</data>
+	<key>when</key>
+	<date>2001-01-01T00:00:00Z</date>
+	<key>ratio</key>
+	<real>0.5</real>
+</dict>
+</plist>
+)";
+    const auto map = WJ::wj_dictionaryWithPlistData(xml);
+    ASSERT_TRUE(map);
+    const QVariantMap event = map->value(u"进入教室"_s).toMap();
+    EXPECT_EQ(event.value(u"id"_s), QVariant(qint64(12)));
+    EXPECT_EQ(event.value(u"flags"_s), (QVariantList{true, false}));
+    EXPECT_EQ(map->value(u"blob"_s).toByteArray(), QByteArray("\x00\x01\x02\xff", 4));
+    EXPECT_EQ(map->value(u"when"_s).toDateTime().toSecsSinceEpoch(), 978307200);
+    EXPECT_EQ(map->value(u"ratio"_s), QVariant(0.5));
+}
+
+TEST(PropertyList, ReadsHandBuiltBinary)
+{
+    // {"a": 7} with one-byte offsets and references.
+    const QByteArray binary = QByteArray("bplist00") + QByteArray::fromHex("d10102" "5161" "1007" "080b0d") +
+                              QByteArray(6, '\0') + QByteArray::fromHex("0101") +
+                              QByteArray::fromHex("0000000000000003" "0000000000000000" "000000000000000f");
+    EXPECT_EQ(WJ::wj_dictionaryWithPlistData(binary), (QVariantMap{{u"a"_s, qint64(7)}}));
+}
+
+TEST(PropertyList, RejectsMalformedInput)
+{
+    const QByteArray good = *WJ::wj_plistData(QVariantMap{{u"k"_s, QVariantList{1, 2}}});
+    auto trailer = [](quint64 count, quint64 top, quint64 table, char offsetSize = 1, char refSize = 1) {
+        QByteArray t(6, '\0');
+        t.append(offsetSize).append(refSize);
+        for (quint64 v : {count, top, table})
+            for (int shift = 56; shift >= 0; shift -= 8)
+                t.append(char((v >> shift) & 0xff));
+        return t;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"truncated binary", good.left(good.size() - 5)},
+        {"binary header only", QByteArray("bplist00")},
+        {"array holding itself", QByteArray("bplist00") + QByteArray::fromHex("a100" "08") + trailer(1, 0, 10)},
+        {"offset beyond the objects", QByteArray("bplist00") + QByteArray::fromHex("1001" "7f") + trailer(1, 0, 10)},
+        {"count beyond the data", QByteArray("bplist00") + QByteArray::fromHex("af13ffffffffffffff00" "08") +
+                                      trailer(1, 0, 18)},
+        {"top object out of range", QByteArray("bplist00") + QByteArray::fromHex("1001" "08") + trailer(1, 4, 10)},
+        {"bad sizes", QByteArray("bplist00") + QByteArray::fromHex("1001" "08") + trailer(1, 0, 10, 3)},
+        {"not xml", QByteArray("hello")},
+        {"unknown element", QByteArray("<plist><thing/></plist>")},
+        {"key without value", QByteArray("<plist><dict><key>a</key></dict></plist>")},
+        {"bad integer", QByteArray("<plist><integer>12x</integer></plist>")},
+        {"stray text", QByteArray("<plist><array>oops<true/></array></plist>")},
+        {"unclosed", QByteArray("<plist><array><true/>")},
+    };
+    for (const auto &test : cases)
+        EXPECT_EQ(WJ::propertyListFromData(test.data), std::nullopt) << test.name;
+}
+
+} // namespace
