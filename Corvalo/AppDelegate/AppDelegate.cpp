@@ -72,6 +72,7 @@ void AppDelegate::applicationWillFinishLaunching()
     QVUncaughtExceptionHandler::install();
 
     QVApp &app = QVApp::sharedApp();
+    services.installSessionKeeper(app);
     app.setLogPath(fileLogger->currentLogFilePath());
     QVLogInfo("{} Version:{} Build:{}", app.appBundleName(), app.appVersion(), app.appBuildVersion());
     QVLogInfo("Log 路径：{}", app.logPath());

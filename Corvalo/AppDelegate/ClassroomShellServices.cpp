@@ -3,8 +3,11 @@
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVReachability.h"
+
+void ClassroomShellServices::installSessionKeeper(QVApp &app) { app.setSessionKeeper(&QVNetwork::sessionKeeper()); }
 
 void ClassroomShellServices::leaveChannelAndDestroy() { AVManager::sharedAV().leaveChannelAndDestroy(); }
 

@@ -7,6 +7,7 @@
 class ClassroomShellServices final : public QVShellServices
 {
 public:
+    void installSessionKeeper(QVApp &app) override;
     void leaveChannelAndDestroy() override;
     void quitMessagingLink() override;
     void quitWhiteboardLink() override;

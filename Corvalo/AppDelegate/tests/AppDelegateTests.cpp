@@ -30,6 +30,7 @@ namespace {
 class FakeServices : public QVShellServices
 {
 public:
+    void installSessionKeeper(QVApp &) override { calls << QStringLiteral("installSessionKeeper"); }
     void leaveChannelAndDestroy() override { calls << QStringLiteral("leaveChannelAndDestroy"); }
     void quitMessagingLink() override { calls << QStringLiteral("IMManager quit"); }
     void quitWhiteboardLink() override { calls << QStringLiteral("PPTManager quit"); }
