@@ -1,0 +1,12 @@
+// The two page scripts of the bridge.
+#pragma once
+
+#include <QString>
+
+// Any thread.
+/// The set-up script: add it to every page that carries a bridge, at document creation, main frame
+/// only. It defines setupQVJSBridge() and asks the native side for the bridge script.
+QString SteupBridge_JS();
+
+/// The bridge script: makes the page object jsBridge. The core runs it when the page asks for it.
+QString Bridge_JS();

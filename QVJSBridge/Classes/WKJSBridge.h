@@ -1,0 +1,56 @@
+// The bridge of one Qt WebEngine page: it sees the page's navigations before they happen, takes the
+// bridge signals among them and runs the core's scripts in the page.
+#pragma once
+
+#include "WKNavigationDelegate.h"
+#include "WebJSBridgeBinding.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <memory>
+
+class QWebEngineView;
+
+/// The set-up script as the user script every bridged page needs: document creation, main world,
+/// main frame only. Add it to the page's scripts before making the bridge.
+QWebEngineScript SteupBridge_UserScript();
+
+class WKJSBridge : public WebJSBridgeBinding
+{
+    Q_OBJECT
+public:
+    // Main thread.
+    /// A new bridge for the view's page (or the page), in the holding state. The bridge holds the
+    /// page weakly; the caller keeps the bridge. A page subclass that overrides
+    /// acceptNavigationRequest() must hand bridge addresses to the base implementation.
+    static std::unique_ptr<WKJSBridge> bridgeForWebView(QWebEngineView *webView);
+    static std::unique_ptr<WKJSBridge> bridgeForWebView(QWebEnginePage *webView);
+
+    static void enableLogging();
+
+    QWebEnginePage *webPage() const { return m_webView; }
+
+    /// Held weakly.
+    WKNavigationDelegate *webViewDelegate() const { return m_webViewDelegate; }
+    void setWebViewDelegate(WKNavigationDelegate *webViewDelegate) { m_webViewDelegate = webViewDelegate; }
+
+    void reset();
+
+    /// Fetches the page's waiting messages and hands them to the core.
+    void WKFlushMessageQueue();
+
+    /// Runs the script without waiting for its result.
+    std::optional<QString> _evaluateJavascript(const QString &javascriptCommand) override;
+
+private:
+    explicit WKJSBridge(QWebEnginePage *webView);
+
+    void decidePolicyForNavigationAction(QWebEngineNavigationRequest &request);
+    void loadingChanged(const QWebEngineLoadingInfo &navigation);
+    void authenticationRequired(const QUrl &requestUrl, QAuthenticator *authenticator);
+
+    QPointer<QWebEnginePage> m_webView;
+    QPointer<WKNavigationDelegate> m_webViewDelegate;
+};
