@@ -72,7 +72,7 @@ void QVLoadingView::initUI()
 
     m_title = new QLabel(u"正在进入..."_s, m_circleView);
     QFont font = m_title->font();
-    font.setPointSizeF(14);
+    font.setPixelSize(14);
     m_title->setFont(font);
     QPalette colours = m_title->palette();
     colours.setColor(QPalette::WindowText, QVControl::hexColor(u"0x1e93fa"_s));

@@ -73,7 +73,7 @@ QLabel *makeLabel(const QString &text, bool bold, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPointSizeF(16);
+    font.setPixelSize(16);
     font.setBold(bold);
     label->setFont(font);
     QPalette colours = label->palette();

@@ -133,11 +133,14 @@ void QVWarningViewController::presentAsModalWindow(QWidget *presenter)
     m_presented = true;
     viewDidLoad();
     // Titled and closable, neither resizable nor minimisable; the header band carries the title.
-    setParent(presenter ? presenter->window() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint |
-                                                             Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget *owner = presenter ? presenter->window() : nullptr;
+    setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString());
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
+    adjustSize();
+    if (owner)
+        move(owner->geometry().center() - rect().center());
     show();
 }
 
