@@ -131,8 +131,22 @@ protected:
         CloudRtcSimulation::journal().clear();
     }
 
-    // Lets queued main-thread work and kit-thread work run.
-    static void settle(int ms = 30) { QTest::qWait(ms); }
+    // Lets the work queued on the kit's thread and on the main thread run, hop after hop: each
+    // round waits until the kit's thread has run everything queued before it, then runs what that
+    // queued on the main thread.
+    static void settle(int ms = 5)
+    {
+        for (int round = 0; round < 4; ++round) {
+            if (CloudRtcEngine *engine = CloudRtcSimulation::currentEngine()) {
+                auto done = std::make_shared<std::atomic<bool>>(false);
+                engine->onKitThread([done] { *done = true; });
+                for (int waited = 0; !*done && waited < 5000; ++waited)
+                    QThread::msleep(1);
+            }
+            QCoreApplication::sendPostedEvents();
+        }
+        QTest::qWait(ms);
+    }
 
     void useCredentials(const char *json = R"({"appID": "rtc-app", "channelID": "room-9", "gslb": "",
                                                "nonce": "n-1", "timestamp": 1700000000})")
