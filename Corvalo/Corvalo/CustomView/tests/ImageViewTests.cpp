@@ -11,7 +11,11 @@
 #include <QMimeData>
 #include <QMovie>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include "Corvalo/CustomView/Decorative/QVRoundImageView.h"
 
 using namespace ControlTest;
 using namespace Qt::StringLiterals;
@@ -77,6 +81,38 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<QVImageLoader> loader;
     QStringList revealed;
+};
+
+// A one-route HTTP server on loopback: "/image.png" answers the bytes, anything else 404.
+class TinyImageServer
+{
+public:
+    explicit TinyImageServer(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        m_server.listen(QHostAddress(u"127.0.7.1"_s), 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                const QByteArray request = socket->readAll();
+                ++requests;
+                const bool found = request.startsWith("GET /image.png ");
+                const QByteArray body = found ? m_bytes : QByteArray("missing");
+                socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                              QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(u"http://127.0.7.1:%1%2"_s.arg(m_server.serverPort()).arg(path));
+    }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_bytes;
 };
 
 } // namespace
@@ -148,6 +184,46 @@ TEST_F(ImageLoaderFixture, DownloadsOnceAndKeepsTheBytesUnderTheAddress)
     });
     QTRY_VERIFY(called);
     EXPECT_FALSE(got.has_value());
+}
+
+TEST_F(ImageLoaderFixture, DownloadsOverHttpAndCachesOnlySuccess)
+{
+    const QByteArray bytes = pngOf(Qt::darkCyan);
+    TinyImageServer server(bytes);
+    QObject context;
+    for (const auto &[path, expectBytes] : {std::pair{u"/image.png"_s, true}, std::pair{u"/gone.png"_s, false}}) {
+        SCOPED_TRACE(path.toStdString());
+        const QUrl url = server.url(path);
+        bool called = false;
+        std::optional<QByteArray> got;
+        loader->loadData(url, &context, [&](const std::optional<QByteArray> &b) {
+            got = b;
+            called = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(called, 5000);
+        EXPECT_EQ(got.has_value(), expectBytes);
+        EXPECT_EQ(loader->cachedData(url.toString()).has_value(), expectBytes);
+        if (expectBytes) {
+            EXPECT_EQ(*got, bytes);
+        }
+    }
+    EXPECT_EQ(server.requests, 2);
+}
+
+TEST_F(ImageLoaderFixture, RoundAvatarShowsItsPlaceholderUntilThePictureArrives)
+{
+    TinyImageServer server(pngOf(Qt::red, QSize(4, 4)));
+    QVRoundImageView avatar;
+    avatar.resize(40, 40);
+    QImage placeholder(2, 2, QImage::Format_ARGB32);
+    placeholder.fill(Qt::gray);
+    QSignalSpy loaded(&avatar, &QVRoundImageView::imageLoaded);
+    avatar.setImageWithURL(server.url(u"/image.png"_s), placeholder, *loader);
+    EXPECT_EQ(avatar.image().size(), QSize(2, 2));
+    EXPECT_EQ(avatar.imageURL(), server.url(u"/image.png"_s).toString());
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(avatar.image().size(), QSize(4, 4));
+    EXPECT_TRUE(sameColor(avatar.image().pixelColor(1, 1), Qt::red));
 }
 
 TEST_F(ImageLoaderFixture, NoCallbackOnceTheContextIsGone)
