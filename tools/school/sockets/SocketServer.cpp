@@ -18,6 +18,7 @@ struct SocketServer::Session
     FrameSplitter splitter;
     std::deque<QByteArray> pending;
     bool writing = false;
+    bool halfClosed = false;
     bool closed = false;
     std::array<char, 16384> buffer{};
 };
@@ -201,7 +202,7 @@ void SocketServer::relayToGroup(const QString &group, const QJsonObject &message
 
 void SocketServer::enqueue(const SessionPtr &session, const QByteArray &bytes)
 {
-    if (session->closed)
+    if (session->closed || session->halfClosed)
         return;
     int chunk = 0;
     {
@@ -363,12 +364,26 @@ void SocketServer::setSplitWrites(int chunkBytes, std::chrono::milliseconds paus
     m_chunkPause = pause;
 }
 
+void SocketServer::closeAll(bool reset)
+{
+    while (!m_sessions.empty()) {
+        const SessionPtr session = m_sessions.begin()->second;
+        if (reset) {
+            std::error_code ec;
+            session->socket.set_option(asio::socket_base::linger(true, 0), ec);
+        }
+        close(session);
+    }
+}
+
 void SocketServer::dropAll()
 {
-    onIo([this] {
-        while (!m_sessions.empty())
-            close(m_sessions.begin()->second);
-    });
+    onIo([this] { closeAll(false); });
+}
+
+void SocketServer::resetAll()
+{
+    onIo([this] { closeAll(true); });
 }
 
 void SocketServer::halfCloseAll()
@@ -377,6 +392,7 @@ void SocketServer::halfCloseAll()
         for (const auto &[number, session] : m_sessions) {
             std::error_code ec;
             session->socket.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+            session->halfClosed = true;
         }
     });
 }

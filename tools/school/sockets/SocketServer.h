@@ -67,7 +67,8 @@ public:
     void setSplitWrites(int chunkBytes, std::chrono::milliseconds pause); // 0: whole frames
 
     // Faults on the open connections.
-    void dropAll();      // close every connection at once
+    void dropAll();      // close every connection at once (the peers read an end of stream)
+    void resetAll();     // abort every connection (the peers read a reset)
     void halfCloseAll(); // stop sending, keep reading
     void sendRawToAll(const QByteArray &bytes);
     void sendRawToUser(const QString &openID, const QByteArray &bytes);
@@ -100,6 +101,7 @@ private:
     void enqueue(const SessionPtr &session, const QByteArray &bytes);
     void pump(const SessionPtr &session);
     void close(const SessionPtr &session);
+    void closeAll(bool reset);
     void post(std::function<void()> work);
     template<typename F> void onIo(F &&work);
 

@@ -1,7 +1,11 @@
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 
 #include "Corvalo/Models/QVModelJson.h"
+#include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
+#include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
+
+#include <QDateTime>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +35,12 @@ QString textOf(const QJsonObject &object, QLatin1StringView key)
 }
 
 } // namespace
+
+IMManager &IMManager::sharedIM()
+{
+    static IMManager link(QVAppLinkEnvironment(QStringLiteral("IM"), kPort));
+    return link;
+}
 
 IMManager::IMManager(QVLinkEnvironment environment, QObject *parent)
     : QVSocketLink("IMSocket", kTexts, std::move(environment), parent)
@@ -131,7 +141,7 @@ void IMManager::receiveChat(const QJsonObject &message)
     QJsonObject chat = *data;
     const QJsonValue content = chat.value("content"_L1);
     // On the wire the content is JSON text of its own.
-    if (content.isString() && !QVModelJson::isBlank(content.toString())) {
+    if (content.isString() && !WJ::wj_isEmpty(content.toString())) {
         const QJsonDocument decoded = QJsonDocument::fromJson(content.toString().toUtf8());
         if (decoded.isObject())
             chat.insert("content"_L1, decoded.object());
@@ -184,7 +194,7 @@ void IMManager::receiveTestPaper(const QJsonObject &message)
 void IMManager::heartbeatTicked()
 {
     delayDetection();
-    const double cpu = profile().cpuUsage;
+    const double cpu = environment().cpuUsage ? environment().cpuUsage() : 0.0;
     if (cpu > 0.45)
         QVLogInfo("CPU使用率：{:.2f}%", cpu * 100);
 }

@@ -2,6 +2,7 @@
 
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
+#include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVLinkMessages.h"
 #include "Foundation/NSData/NSData+WJBase64.h"
 #include "Foundation/NSString/NSString+WJBase64.h"
@@ -45,6 +46,12 @@ std::shared_ptr<PPTModel> detachedCopy(const PPTModel &model)
 }
 
 } // namespace
+
+PPTManager &PPTManager::sharedPPT()
+{
+    static PPTManager link(QVAppLinkEnvironment(QStringLiteral("PPT"), kPort), IMManager::sharedIM());
+    return link;
+}
 
 PPTManager::PPTManager(QVLinkEnvironment environment, IMManager &messaging, QObject *parent)
     : QVSocketLink("PPTSocket", kTexts, std::move(environment), parent), m_messaging(messaging)
@@ -137,7 +144,7 @@ void PPTManager::receiveWhiteboard(const QJsonObject &message)
 {
     QJsonObject data = QVModelJson::object(message, "data"_L1).value_or(QJsonObject());
     const QJsonValue content = data.value("content"_L1);
-    if (!content.isString() || QVModelJson::isBlank(content.toString()))
+    if (!content.isString() || WJ::wj_isEmpty(content.toString()))
         return;
     const QString from = textOf(data, "from"_L1);
     const std::optional<QByteArray> bytes = WJ::wj_base64DecodedData(content.toString());

@@ -35,6 +35,7 @@ QVFrameReader::Result QVFrameReader::readData(const QByteArray &data)
 {
     Result result;
     m_bigData.append(data);
+    m_handedOut = m_bigData;
     qsizetype offset = 0;
     while (m_bigData.size() - offset >= QVFrame::kHeaderSize) {
         const char *header = m_bigData.constData() + offset;
@@ -47,7 +48,7 @@ QVFrameReader::Result QVFrameReader::readData(const QByteArray &data)
         }
         if (m_bigData.size() - offset - QVFrame::kHeaderSize < qsizetype(length))
             break;
-        result.bodies.append(m_bigData.mid(offset + QVFrame::kHeaderSize, length));
+        result.bodies.append(QByteArray::fromRawData(m_handedOut.constData() + offset + QVFrame::kHeaderSize, length));
         offset += QVFrame::kHeaderSize + length;
     }
     m_bigData.remove(0, offset);
@@ -57,4 +58,5 @@ QVFrameReader::Result QVFrameReader::readData(const QByteArray &data)
 void QVFrameReader::clear()
 {
     m_bigData.clear();
+    m_handedOut.clear();
 }

@@ -37,7 +37,8 @@ public:
 
     explicit QVFrameReader(quint32 maxBodyLength = QVFrame::kDefaultMaxBodyLength);
 
-    // Every complete frame is handed on as soon as its last byte has arrived.
+    // Every complete frame is handed on as soon as its last byte has arrived. The bodies point
+    // into the reader's buffer: they stay valid until the next readData() or clear().
     Result readData(const QByteArray &data);
     // Called on every connect and disconnect, so that a new connection starts a clean stream.
     void clear();
@@ -47,5 +48,6 @@ public:
 
 private:
     QByteArray m_bigData;
+    QByteArray m_handedOut; // keeps the bytes of the last bodies alive
     quint32 m_maxBodyLength;
 };

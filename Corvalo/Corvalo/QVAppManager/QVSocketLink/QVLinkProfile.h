@@ -21,7 +21,6 @@ struct QVLinkProfile
     bool noStore = false;
     qint64 liveState = 0;  // 2 live, 3 ended
     qint64 pptType = 0;    // 1 page courseware on show, 3 web courseware on show
-    double cpuUsage = 0;   // 0 to 1
 };
 
 struct QVLinkEndpoint
@@ -38,5 +37,7 @@ struct QVLinkEnvironment
     std::function<QVLinkProfile()> profile;
     // The whiteboard login's password, a six-digit number from the configuration.
     std::function<std::optional<qint64>()> password;
+    // Main thread: the processor load since the previous call, 0 to 1.
+    std::function<double()> cpuUsage;
     quint32 maxFrameLength = 16u * 1024u * 1024u;
 };

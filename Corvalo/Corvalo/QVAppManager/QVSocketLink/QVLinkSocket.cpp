@@ -127,8 +127,16 @@ void QVLinkSocket::read(const ConnectionPtr &connection)
         asio::buffer(connection->buffer), [this, connection](std::error_code ec, std::size_t count) {
             if (connection->closed)
                 return;
-            if (ec == asio::error::eof)
-                return; // the peer only stopped sending: stay open until the read times out
+            if (ec == asio::error::eof) {
+                // Stay open until the read times out, unless the peer turns out to be gone.
+                connection->socket.async_wait(asio::socket_base::wait_error, [this, connection](std::error_code ec) {
+                    if (!ec)
+                        close(connection, QStringLiteral("Connection reset by peer"));
+                });
+                if (m_delegate)
+                    m_delegate->socketDidCloseReadStream(connection->number);
+                return;
+            }
             if (ec) {
                 close(connection, QString::fromStdString(ec.message()));
                 return;

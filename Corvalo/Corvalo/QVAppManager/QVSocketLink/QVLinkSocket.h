@@ -26,6 +26,10 @@ public:
         virtual ~Delegate() = default;
         virtual void socketDidConnect(quint64 connection) = 0;
         virtual void socketDidReadData(quint64 connection, const QByteArray &data) = 0;
+        // The peer sent its last byte. The connection stays open: a peer may stop sending and
+        // still read. A peer that closed altogether answers the next write with a reset, which
+        // ends the connection at once.
+        virtual void socketDidCloseReadStream(quint64 connection) {}
         // `error` is empty when the link closed the connection itself.
         virtual void socketDidDisconnect(quint64 connection, const QString &error) = 0;
     };

@@ -17,11 +17,12 @@ constexpr int kQuitType = 14;
 QVSocketLink::QVSocketLink(const char *queueName, const Texts &texts, QVLinkEnvironment environment,
                            QObject *parent)
     : QObject(parent), m_texts(texts), m_environment(std::move(environment)),
-      m_reader(m_environment.maxFrameLength), m_socket(std::make_unique<QVLinkSocket>(queueName, *this))
+      m_reader(m_environment.maxFrameLength), m_socket(std::make_unique<QVLinkSocket>(queueName, static_cast<QVLinkSocket::Delegate &>(*this)))
 {
     m_beatTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_beatTimer, &QTimer::timeout, this, &QVSocketLink::beat);
     m_reconnectTimer.setSingleShot(true);
+    m_reconnectTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_reconnectTimer, &QTimer::timeout, this, [this] {
         if (m_connectStatus != Interrupted)
             return;
@@ -134,6 +135,9 @@ void QVSocketLink::sendBeat()
 {
     m_connectStatus = Connected;
     m_beatNum = 2;
+    // A new login starts counting afresh: ticks left over from a lapsed connection would
+    // otherwise stop every heartbeat of the new one.
+    m_senBeatCount = 0;
     resumeTimer();
 }
 
@@ -179,11 +183,23 @@ void QVSocketLink::beat()
     }
     if (m_beatNum >= 2) {
         m_beatNum = 0;
-        if (const auto frame = QVFrame::buildTLVWithMessage(QStringLiteral("0"), kHeartbeatType))
-            m_socket->writeData(*frame, QVTimings::current().socketWriteTimeout);
+        writeHeartbeat();
     }
     ++m_beatNum;
     heartbeatTicked();
+}
+
+void QVSocketLink::writeHeartbeat()
+{
+    if (const auto frame = QVFrame::buildTLVWithMessage(QStringLiteral("0"), kHeartbeatType))
+        m_socket->writeData(*frame, QVTimings::current().socketWriteTimeout);
+}
+
+void QVSocketLink::socketDidCloseReadStream(quint64 connection)
+{
+    // A heartbeat tells a peer that only stopped sending from one that is gone, without waiting
+    // for the next tick.
+    writeHeartbeat();
 }
 
 void QVSocketLink::socketDidConnect(quint64 connection)

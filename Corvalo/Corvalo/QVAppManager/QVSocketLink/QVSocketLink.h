@@ -62,7 +62,7 @@ public:
     QVLinkProfile profile() const;
 
     // Main thread.
-    // Status 1, a heartbeat at the next tick, and the heartbeat resumed.
+    // Status 1, a heartbeat at the next tick, no unanswered tick, and the heartbeat resumed.
     void sendBeat();
     void resumeTimer();
 
@@ -98,9 +98,12 @@ protected:
     // Link thread.
     void socketDidConnect(quint64 connection) override;
     void socketDidReadData(quint64 connection, const QByteArray &data) override;
+    void socketDidCloseReadStream(quint64 connection) override;
     void socketDidDisconnect(quint64 connection, const QString &error) override;
 
 private:
+    // Any thread.
+    void writeHeartbeat();
     // Main thread.
     void beat();
     void sendLogin(quint64 connection);

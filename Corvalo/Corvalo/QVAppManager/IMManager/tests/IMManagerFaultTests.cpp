@@ -3,6 +3,7 @@
 #include "SchoolFrames.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using namespace linktest;
@@ -141,7 +142,7 @@ TEST(IMManagerRealTimings, LogsInAfterOneSecondAndReconnectsAfterThree)
     ASSERT_TRUE(waitUntil([&] { return listener.calls().joins == 1; }));
 
     clock.restart();
-    server.dropAll();
+    server.resetAll();
     ASSERT_TRUE(waitUntil([&] { return server.acceptedConnections() == 2; }, 6000ms));
     EXPECT_GE(clock.elapsed(), 3000);
     EXPECT_LT(clock.elapsed(), 5000);
