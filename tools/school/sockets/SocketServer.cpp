@@ -31,12 +31,14 @@ SocketServer::SocketServer(const QString &address, uint16_t port)
 
 SocketServer::~SocketServer()
 {
-    onIo([this] {
-        std::error_code ec;
-        m_acceptor.close(ec);
-        while (!m_sessions.empty())
-            close(m_sessions.begin()->second);
-    });
+    shutdown();
+}
+
+void SocketServer::shutdown()
+{
+    if (!m_thread.joinable())
+        return;
+    stop();
     m_work.reset();
     m_io.stop();
     m_thread.join();
@@ -91,8 +93,7 @@ void SocketServer::stop()
     onIo([this] {
         std::error_code ec;
         m_acceptor.close(ec);
-        while (!m_sessions.empty())
-            close(m_sessions.begin()->second);
+        closeAll(false);
     });
 }
 

@@ -83,6 +83,10 @@ protected:
     struct Session;
     using SessionPtr = std::shared_ptr<Session>;
 
+    // Closes everything and stops the server thread. A derived server calls it first in its
+    // destructor, so that no frame reaches a half-destroyed handler.
+    void shutdown();
+
     // Server thread.
     virtual void handleFrame(const SessionPtr &session, const Received &frame) = 0;
     virtual void sessionEnded(const SessionPtr &session) {}
