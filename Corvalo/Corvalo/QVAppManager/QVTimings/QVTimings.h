@@ -17,6 +17,7 @@ struct QVTimings
     ms sessionRefresh{1800000};    // QVApp's session keep-alive timer
     ms networkRestoreCheck{10000}; // network back -> is the messaging link still interrupted?
     ms networkLossEnd{30000};      // network lost this long -> the lesson shows as ended
+    ms tipDisplay{3000};           // a tip removes itself after this
 
     // Any thread. A copy of the set in force.
     static QVTimings current();

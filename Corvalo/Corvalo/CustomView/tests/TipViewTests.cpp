@@ -1,0 +1,139 @@
+#include "ControlTestSupport.h"
+
+#include "Corvalo/CustomView/QVTipView/QVTipView.h"
+#include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+using namespace ControlTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A short display time for the tests that wait for the tip to go.
+class ShortTipTime : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVTimings timings = QVTimings::current();
+        timings.tipDisplay = std::chrono::milliseconds(200);
+        QVTimings::replace(timings);
+    }
+    void TearDown() override { QVTimings::reset(); }
+};
+
+} // namespace
+
+TEST(QVTipViewTest, LayoutTable)
+{
+    struct Case
+    {
+        QSizeF host;
+        double textWidth;
+        QRectF capsule, text;
+    };
+    const Case cases[] = {
+        {{400, 300}, 100, {120, 131, 160, 38}, {150, 141, 100, 18}},
+        // Never wrapped or shortened: a text wider than the host still gets its width plus 60.
+        {{200, 100}, 300, {-80, 31, 360, 38}, {-50, 41, 300, 18}},
+        {{0, 0}, 40, {-50, -19, 100, 38}, {-20, -9, 40, 18}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.textWidth);
+        const QVTipView::Layout layout = QVTipView::layoutFor(c.host, c.textWidth);
+        EXPECT_EQ(layout.capsule, c.capsule);
+        EXPECT_EQ(layout.text, c.text);
+    }
+}
+
+TEST(QVTipViewTest, ShowsTheTextOnAHalfBlackCapsuleOverTheHost)
+{
+    KeyWindow window;
+    QWidget host(&window);
+    host.setGeometry(0, 0, 400, 300);
+    host.show();
+    auto *tip = new QVTipView;
+    tip->setTipText(u"老师已将你下麦"_s);
+    tip->showWithView(&host);
+    EXPECT_EQ(tip->parentWidget(), &host);
+    EXPECT_EQ(tip->geometry(), host.rect());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->tipTextField()->text(), u"老师已将你下麦"_s);
+    EXPECT_EQ(tip->tipTextField()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    const QRectF capsule = tip->backgroudLayer();
+    EXPECT_EQ(capsule.height(), 38);
+    EXPECT_EQ(capsule.width(), tip->tipTextField()->width() + 60);
+    EXPECT_EQ(capsule.center(), QPointF(200, 150));
+
+    const QImage image = render(tip);
+    EXPECT_TRUE(sameColor(pixelAt(image, int(capsule.left()) + 20, 150), QColor(0, 0, 0, 128), 2));
+    EXPECT_EQ(pixelAt(image, 10, 10).alpha(), 0);
+    delete tip;
+}
+
+TEST(QVTipViewTest, BlankTextShowsNothingAndRemovesATipOnShow)
+{
+    KeyWindow window;
+    QPointer<QVTipView> tip = new QVTipView;
+    tip->setTipText(u"已举手"_s);
+    tip->showWithView(&window);
+    ASSERT_TRUE(tip->isVisible());
+    tip->setTipText(u" \n"_s);
+    tip->showWithView(&window);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(tip->parentWidget(), nullptr);
+    QTRY_VERIFY(tip.isNull());
+}
+
+TEST_F(ShortTipTime, DismissesItselfWhileAModalDialogRuns)
+{
+    KeyWindow window;
+    QPointer<QVTipView> tip = new QVTipView;
+    tip->setTipText(u"网络异常"_s);
+    tip->showWithView(&window);
+    QDialog dialog(&window);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    bool goneWhileModal = false;
+    QTimer::singleShot(1000, &dialog, [&] {
+        goneWhileModal = tip.isNull() || !tip->isVisible();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(goneWhileModal);
+    QTRY_VERIFY(tip.isNull());
+}
+
+TEST_F(ShortTipTime, ShowingAgainRestartsTheTime)
+{
+    KeyWindow window;
+    QPointer<QVTipView> tip = new QVTipView;
+    tip->setTipText(u"一"_s);
+    tip->showWithView(&window);
+    QTest::qWait(120);
+    tip->setTipText(u"二二"_s);
+    tip->showWithView(&window);
+    QTest::qWait(120);
+    ASSERT_FALSE(tip.isNull());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->tipTextField()->text(), u"二二"_s);
+    EXPECT_EQ(tip->findChildren<QLabel *>().size(), 1);
+    QTRY_VERIFY(tip.isNull());
+}
+
+TEST_F(ShortTipTime, WithoutAHostNothingShowsAndTheTipStillGoes)
+{
+    // No window is active here.
+    if (QApplication::activeWindow())
+        QApplication::activeWindow()->close();
+    QApplication::setActiveWindow(nullptr);
+    QPointer<QVTipView> tip = new QVTipView;
+    tip->setTipText(u"提示"_s);
+    tip->showTip();
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(tip->geometry().size(), QSize(0, 0));
+    QTRY_VERIFY(tip.isNull());
+}
