@@ -1,5 +1,6 @@
 #include "SocketServer.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <array>
@@ -434,7 +435,8 @@ void SocketServer::sendToGroup(const QString &group, const QJsonObject &message,
 QString addressForTest(const QString &testName)
 {
     uint32_t hash = 2166136261u;
-    for (const char byte : testName.toUtf8()) {
+    const QByteArray key = testName.toUtf8() + '/' + QByteArray::number(QCoreApplication::applicationPid());
+    for (const char byte : key) {
         hash ^= uint8_t(byte);
         hash *= 16777619u;
     }

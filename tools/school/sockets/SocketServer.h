@@ -129,7 +129,8 @@ private:
     std::chrono::milliseconds m_chunkPause{0};
 };
 
-// A loopback address of its own for each test, from its name: the servers' ports are fixed.
+// A loopback address of its own for each test, from its name and the process: the servers' ports
+// are fixed, and other runs of the same tests may share the machine.
 QString addressForTest(const QString &testName);
 
 } // namespace school
