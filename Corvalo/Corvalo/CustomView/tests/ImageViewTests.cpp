@@ -26,14 +26,13 @@ namespace {
 QByteArray twoFrameGif()
 {
     static const unsigned char bytes[] = {
-        'G', 'I', 'F', '8', '9', 'a', 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,             // screen, 2 colours
-        0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF,                                                  // palette
-        0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0x00, 0x00, 0x00,
-        0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00,                                      // 100 ms
-        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00,
-        0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00,
-        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x4C, 0x01, 0x00,
-        0x3B};
+        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, // screen, 2 colours
+        0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF,                                           // palette
+        0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C',  'A',  'P',  'E',  '2',  '.',  '0',
+        0x03, 0x01, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, // 100 ms
+        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01,
+        0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B};
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 
@@ -133,10 +132,22 @@ TEST(QVImageFormatTest, SniffingTable)
         {QByteArray("II*\0data", 8), QVImageFormat::TIFF, "tiff"},
         {QByteArray("MM\0*data", 8), QVImageFormat::TIFF, "tiff"},
         {QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), QVImageFormat::WebP, "webp"},
-        {QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0", 16), QVImageFormat::HEIC, "heic"},
-        {QByteArray("\0\0\0\x18" "ftyphevc\0\0\0\0", 16), QVImageFormat::HEIC, "heic"},
-        {QByteArray("\0\0\0\x18" "ftypmif1\0\0\0\0", 16), QVImageFormat::HEIF, "heif"},
-        {QByteArray("\0\0\0\x18" "ftypisom\0\0\0\0", 16), QVImageFormat::Unknown, "png"},
+        {QByteArray("\0\0\0\x18"
+                    "ftypheic\0\0\0\0",
+                    16),
+         QVImageFormat::HEIC, "heic"},
+        {QByteArray("\0\0\0\x18"
+                    "ftyphevc\0\0\0\0",
+                    16),
+         QVImageFormat::HEIC, "heic"},
+        {QByteArray("\0\0\0\x18"
+                    "ftypmif1\0\0\0\0",
+                    16),
+         QVImageFormat::HEIF, "heif"},
+        {QByteArray("\0\0\0\x18"
+                    "ftypisom\0\0\0\0",
+                    16),
+         QVImageFormat::Unknown, "png"},
         {QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16), QVImageFormat::Unknown, "png"},
         {QByteArray("GIF"), QVImageFormat::Unknown, "png"},
         {QByteArray(), QVImageFormat::Unknown, "png"},
@@ -191,7 +202,8 @@ TEST_F(ImageLoaderFixture, DownloadsOverHttpAndCachesOnlySuccess)
     const QByteArray bytes = pngOf(Qt::darkCyan);
     TinyImageServer server(bytes);
     QObject context;
-    for (const auto &[path, expectBytes] : {std::pair{u"/image.png"_s, true}, std::pair{u"/gone.png"_s, false}}) {
+    for (const auto &[path, expectBytes] :
+         {std::pair{u"/image.png"_s, true}, std::pair{u"/gone.png"_s, false}}) {
         SCOPED_TRACE(path.toStdString());
         const QUrl url = server.url(path);
         bool called = false;
