@@ -3,6 +3,7 @@
 // camera, enlarge the video, take the member off the mic and hide another student's camera.
 #pragma once
 
+#include "Corvalo/QVAppManager/AVManager/QVMemberTile.h"
 #include "Corvalo/QVAppManager/QVApp/QVMemberList.h"
 
 #include <QColor>
@@ -31,7 +32,7 @@ public:
 };
 
 // Main thread.
-class QVVideoView : public QWidget
+class QVVideoView : public QWidget, public QVMemberTile
 {
     Q_OBJECT
 public:
@@ -45,7 +46,7 @@ public:
 
     QString openID() const { return m_openID; }
     // Shows the live list's member with that id; an id not in the list keeps the drawing.
-    void setOpenID(const QString &openID);
+    void setOpenID(const QString &openID) override;
     QVMember userModel() const { return m_userModel; }
     // nullptr only stores.
     void setUserModel(const QVMember &userModel);
