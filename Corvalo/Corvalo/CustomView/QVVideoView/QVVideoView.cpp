@@ -67,12 +67,12 @@ void showIcon(QVIconButton *button, const QString &imageName)
 } // namespace
 
 QVVideoView::QVVideoView(QWidget *parent)
-    : QVVideoView(QVApp::sharedApp(), AVManager::sharedAV(), parent)
+    : QVVideoView(QVApp::sharedApp(), AVManager::sharedAV(), QVImageLoader::sharedLoader(), parent)
 {
 }
 
-QVVideoView::QVVideoView(QVApp &app, AVManager &av, QWidget *parent)
-    : QWidget(parent), m_app(app), m_av(av)
+QVVideoView::QVVideoView(QVApp &app, AVManager &av, QVImageLoader &loader, QWidget *parent)
+    : QWidget(parent), m_app(app), m_av(av), m_loader(loader)
 {
     build();
 }
@@ -198,7 +198,7 @@ void QVVideoView::setUserModel(const QVMember &userModel)
     showAvatar(QVControl::imageNamed(QStringLiteral("头像_默认")));
     const QString avatar = member->avatar;
     if (!WJ::wj_isEmpty(avatar)) {
-        QVImageLoader::sharedLoader().loadData(QUrl(avatar), this, [this, avatar](const std::optional<QByteArray> &bytes) {
+        m_loader.loadData(QUrl(avatar), this, [this, avatar](const std::optional<QByteArray> &bytes) {
             QPixmap image;
             // A late answer for a member no longer shown is dropped.
             if (bytes && m_userModel && m_userModel->avatar == avatar && image.loadFromData(*bytes))

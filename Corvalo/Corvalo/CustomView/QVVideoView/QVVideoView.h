@@ -18,6 +18,7 @@ class QLabel;
 class QMovie;
 class QVApp;
 class QVCustomChangeImageButton;
+class QVImageLoader;
 class QVIconButton;
 
 class QVVideoViewDelegate
@@ -36,9 +37,9 @@ class QVVideoView : public QWidget, public QVMemberTile
 {
     Q_OBJECT
 public:
-    // Over the process's QVApp and AVManager.
+    // Over the process's QVApp, AVManager and image loader.
     explicit QVVideoView(QWidget *parent = nullptr);
-    QVVideoView(QVApp &app, AVManager &av, QWidget *parent = nullptr);
+    QVVideoView(QVApp &app, AVManager &av, QVImageLoader &loader, QWidget *parent = nullptr);
     ~QVVideoView() override;
 
     QVVideoViewDelegate *delegate() const { return m_delegate; }
@@ -100,6 +101,7 @@ private:
 
     QVApp &m_app;
     AVManager &m_av;
+    QVImageLoader &m_loader;
     QVVideoViewDelegate *m_delegate = nullptr;
     QVMember m_userModel;
     QString m_openID;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
+#include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVImageButton/QVImageButton.h"
 #include "Corvalo/CustomView/QVVideoView/QVVideoView.h"
@@ -83,7 +84,7 @@ protected:
 
     std::unique_ptr<QVVideoView> makeTile(QSize size = QSize(320, 180))
     {
-        auto tile = std::make_unique<QVVideoView>(*m_app, *m_av);
+        auto tile = std::make_unique<QVVideoView>(*m_app, *m_av, m_loader);
         tile->resize(size);
         tile->setDelegate(&delegate);
         return tile;
@@ -117,5 +118,6 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<QVApp> m_app;
     std::unique_ptr<AVManager> m_av;
+    QVImageLoader m_loader{m_dir.filePath(u"QVImageCache"_s)};
     DelegateRecorder delegate;
 };

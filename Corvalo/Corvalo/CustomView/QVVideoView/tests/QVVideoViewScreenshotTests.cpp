@@ -28,7 +28,7 @@ TEST_F(QVVideoViewTest, threeTilesOverLabelledSyntheticVideo)
     std::vector<QVVideoView *> tiles;
     std::vector<QVVideoSlot> slots_;
     for (int i = 0; i < 3; ++i) {
-        auto *tile = new QVVideoView(*m_app, *m_av, &window);
+        auto *tile = new QVVideoView(*m_app, *m_av, m_loader, &window);
         tile->setFixedSize(320, 180);
         tile->initCloseOtherCameraBtnState();
         auto *preview = new QWidget(tile);

@@ -168,3 +168,22 @@ TEST_F(QVVideoViewTest, offMicButtonRule)
         EXPECT_EQ(tile->isShowDownMIC(), c.shown) << c.userRole.toStdString() << c.memberId.toStdString();
     }
 }
+
+TEST_F(QVVideoViewTest, avatarShowsTheDefaultThenTheLoadedImage)
+{
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString path = m_dir.filePath(u"avatar.png"_s);
+    ASSERT_TRUE(red.save(path));
+    auto tile = makeTile();
+    tile->setUserModel(member(uR"({"openID": "s", "userRole": "2", "avatar": "%1"})"_s
+                                  .arg(QUrl::fromLocalFile(path).toString())));
+    EXPECT_TRUE(sameImage(tile->avatarImage(), u"头像_默认"_s));
+    QTRY_COMPARE(tile->avatarImage().size(), QSize(40, 40));
+    const QImage drawn = tile->grab().toImage();
+    EXPECT_EQ(drawn.pixel(tile->width() / 2, tile->height() / 2) & 0xffffff, 0xff0000u);
+    // A broken address keeps the default.
+    tile->setUserModel(member(uR"({"openID": "s2", "userRole": "2", "avatar": "file:///nonexistent/a.png"})"_s));
+    QTest::qWait(50);
+    EXPECT_TRUE(sameImage(tile->avatarImage(), u"头像_默认"_s));
+}
