@@ -6,6 +6,7 @@
 #include "Corvalo/CustomView/QVImageButton/QVImageButton.h"
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 
 #include "Foundation/NSString/NSString+WJCommon.h"
 
@@ -286,7 +287,7 @@ void QVVideoView::updateUI()
     stopTimer();
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
-    m_timer->setInterval(2000);
+    m_timer->setInterval(QVTimings::current().videoToolBarDisplay);
     connect(m_timer.get(), &QTimer::timeout, this, &QVVideoView::hideToolBar);
     m_timer->start();
 }

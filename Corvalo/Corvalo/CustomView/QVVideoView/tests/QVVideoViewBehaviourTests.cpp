@@ -1,7 +1,12 @@
 #include "QVVideoViewFixture.h"
 
+#include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
+
+// At the real two seconds.
 TEST_F(QVVideoViewTest, toolBarShowsOnShowingAndHidesTwoSecondsLater)
 {
+    QVTimings::reset();
+    ASSERT_EQ(QVTimings::current().videoToolBarDisplay, std::chrono::milliseconds(2000));
     signIn(u"1"_s);
     auto tile = makeTile();
     tile->setOpenID(member(uR"({"openID": "s", "userRole": "2", "camState": 1})"_s)->openID);

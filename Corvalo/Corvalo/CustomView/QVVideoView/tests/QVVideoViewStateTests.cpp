@@ -1,7 +1,5 @@
 #include "QVVideoViewFixture.h"
 
-#include <QDir>
-
 namespace {
 
 struct Expected
@@ -126,7 +124,6 @@ TEST_F(QVVideoViewTest, pixelsFollowTheState)
         // The microphone icon's capsule, in the middle of its 24-point button.
         const QPoint micAt = tile->MIC()->geometry().topLeft() + QPoint(12, 8);
         EXPECT_EQ(image.pixel(micAt) & 0xffffff, c.micCentre & 0xffffff) << c.member.toStdString();
-        image.save(QDir::temp().filePath(u"qvvideoview-state-%1.png"_s.arg(&c - cases)));
         // The avatar's grey sits in the middle of the tile.
         const QColor avatar = image.pixelColor(tile->width() / 2, tile->height() / 2 - 45);
         EXPECT_NEAR(avatar.red(), 0xC9, 2);
