@@ -15,7 +15,7 @@ fi
 # the formal environment's host, with the whiteboard password of the same configuration.
 "$build/tools/school/corvalo-school" &
 services=$!
-password=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["whiteboardPassword"])' "$root/config/school.json")
+password=$(grep -o '"whiteboardPassword": *[0-9]*' "$root/config/school.json" | grep -o '[0-9]*$')
 "$build/tools/school/sockets/corvalo-school-sockets" --address 127.0.0.1 --password "$password" &
 sockets=$!
 trap 'kill "$services" "$sockets" 2>/dev/null || true' EXIT
