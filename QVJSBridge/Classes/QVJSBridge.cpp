@@ -27,9 +27,7 @@ private:
 
 } // namespace
 
-BadWebViewType::BadWebViewType() : std::invalid_argument("Unknown web view type.")
-{
-}
+BadWebViewType::BadWebViewType() : std::invalid_argument("Unknown web view type.") {}
 
 BadWebViewType::~BadWebViewType() = default;
 
@@ -84,12 +82,14 @@ void QVJSBridge::decidePolicyForNavigationAction(WebView *webView, const QUrl &r
         if (WebJSBridgeBase::isBridgeLoadedURL(request))
             base()->injectJavascriptFile();
         else
-            base()->flushMessageQueue(_evaluateJavascript(WebJSBridgeBase::webViewJavascriptFetchQueyCommand())
-                                          .value_or(QString()));
+            base()->flushMessageQueue(
+                _evaluateJavascript(WebJSBridgeBase::webViewJavascriptFetchQueyCommand())
+                    .value_or(QString()));
         decisionListener(WebPolicyDecision::Ignore);
         return;
     }
-    if (m_webViewDelegate && m_webViewDelegate->decidePolicyForNavigationAction(webView, request, decisionListener))
+    if (m_webViewDelegate &&
+        m_webViewDelegate->decidePolicyForNavigationAction(webView, request, decisionListener))
         return;
     decisionListener(WebPolicyDecision::Use);
 }

@@ -35,7 +35,8 @@ std::unique_ptr<WKJSBridge> WKJSBridge::bridgeForWebView(QWebEnginePage *webView
 WKJSBridge::WKJSBridge(QWebEnginePage *webView) : m_webView(webView)
 {
     if (webView) {
-        connect(webView, &QWebEnginePage::navigationRequested, this, &WKJSBridge::decidePolicyForNavigationAction);
+        connect(webView, &QWebEnginePage::navigationRequested, this,
+                &WKJSBridge::decidePolicyForNavigationAction);
         connect(webView, &QWebEnginePage::loadingChanged, this, &WKJSBridge::loadingChanged);
         connect(webView, &QWebEnginePage::authenticationRequired, this, &WKJSBridge::authenticationRequired);
     }
@@ -106,15 +107,17 @@ void WKJSBridge::WKFlushMessageQueue()
         if (result.typeId() == QMetaType::QString) {
             queue = result.toString();
         } else {
-            const QString error = result.isValid()
-                                      ? u"the page answered %1 instead of text"_s.arg(QString::fromLatin1(result.typeName()))
-                                      : u"the script failed or the page has no bridge"_s;
-            QVJBLogging::warn(u"QVJSBridge: WARNING: Error when trying to fetch data from WKWebView: %1"_s.arg(error));
+            const QString error =
+                result.isValid()
+                    ? u"the page answered %1 instead of text"_s.arg(QString::fromLatin1(result.typeName()))
+                    : u"the script failed or the page has no bridge"_s;
+            QVJBLogging::warn(
+                u"QVJSBridge: WARNING: Error when trying to fetch data from WKWebView: %1"_s.arg(error));
         }
         bridge->base()->flushMessageQueue(queue);
     };
-    m_webView->runJavaScript(WebJSBridgeBase::webViewJavascriptFetchQueyCommand(), QWebEngineScript::MainWorld,
-                             handleResult);
+    m_webView->runJavaScript(WebJSBridgeBase::webViewJavascriptFetchQueyCommand(),
+                             QWebEngineScript::MainWorld, handleResult);
 }
 
 std::optional<QString> WKJSBridge::_evaluateJavascript(const QString &javascriptCommand)

@@ -2,8 +2,8 @@
 // bridge signals among them and runs the core's scripts in the page.
 #pragma once
 
-#include "WKNavigationDelegate.h"
 #include "WebJSBridgeBinding.h"
+#include "WKNavigationDelegate.h"
 
 #include <QPointer>
 #include <QWebEnginePage>

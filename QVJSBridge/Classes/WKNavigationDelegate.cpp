@@ -6,17 +6,10 @@ bool WKNavigationDelegate::decidePolicyForNavigationAction(QWebEnginePage *, QWe
 }
 
 void WKNavigationDelegate::didReceiveAuthenticationChallenge(QWebEnginePage *, const QUrl &, QAuthenticator *)
-{
-}
+{}
 
-void WKNavigationDelegate::didStartProvisionalNavigation(QWebEnginePage *, const QWebEngineLoadingInfo &)
-{
-}
+void WKNavigationDelegate::didStartProvisionalNavigation(QWebEnginePage *, const QWebEngineLoadingInfo &) {}
 
-void WKNavigationDelegate::didFinishNavigation(QWebEnginePage *, const QWebEngineLoadingInfo &)
-{
-}
+void WKNavigationDelegate::didFinishNavigation(QWebEnginePage *, const QWebEngineLoadingInfo &) {}
 
-void WKNavigationDelegate::didFailNavigation(QWebEnginePage *, const QWebEngineLoadingInfo &)
-{
-}
+void WKNavigationDelegate::didFailNavigation(QWebEnginePage *, const QWebEngineLoadingInfo &) {}

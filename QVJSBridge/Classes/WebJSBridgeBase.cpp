@@ -63,9 +63,9 @@ QString typeName(const QJsonValue &value)
 
 } // namespace
 
-WebJSBridgeBase::WebJSBridgeBase(QObject *parent) : QObject(parent), m_startupMessageQueue(QList<QVJBMessage>())
-{
-}
+WebJSBridgeBase::WebJSBridgeBase(QObject *parent)
+    : QObject(parent), m_startupMessageQueue(QList<QVJBMessage>())
+{}
 
 void WebJSBridgeBase::reset()
 {
@@ -74,7 +74,8 @@ void WebJSBridgeBase::reset()
     m_uniqueId = 0;
 }
 
-void WebJSBridgeBase::sendData(const std::optional<QJsonValue> &data, const QVJBResponseCallback &responseCallback,
+void WebJSBridgeBase::sendData(const std::optional<QJsonValue> &data,
+                               const QVJBResponseCallback &responseCallback,
                                const std::optional<QString> &handlerName)
 {
     QVJBMessage message;
@@ -93,8 +94,9 @@ void WebJSBridgeBase::sendData(const std::optional<QJsonValue> &data, const QVJB
 void WebJSBridgeBase::flushMessageQueue(const QString &messageQueueString)
 {
     if (messageQueueString.isEmpty()) {
-        QVJBLogging::warn(u"QVJSBridge: WARNING: the page returned no message queue text; it may have no bridge "
-                          u"script yet, for instance right after a new page started loading."_s);
+        QVJBLogging::warn(
+            u"QVJSBridge: WARNING: the page returned no message queue text; it may have no bridge "
+            u"script yet, for instance right after a new page started loading."_s);
         return;
     }
     const std::optional<QJsonValue> batch = _deserializeMessageJSON(messageQueueString);
@@ -134,10 +136,11 @@ void WebJSBridgeBase::handleMessageFromPage(const QVJBMessage &message)
         callbackId.isString() ? answerCallback(callbackId) : doNothingCallback();
     const QJsonValue handlerName = message.value(u"handlerName"_s);
     // A copy: the handler may replace or remove itself while it runs.
-    const QVJBHandler handler = handlerName.isString() ? m_messageHandlers.value(handlerName.toString()) : QVJBHandler();
+    const QVJBHandler handler =
+        handlerName.isString() ? m_messageHandlers.value(handlerName.toString()) : QVJBHandler();
     if (!handler) {
-        QVJBLogging::warn(
-            u"QVJBNoHandlerException, No handler for message from JS: %1"_s.arg(QVJBLogging::describe(message)));
+        QVJBLogging::warn(u"QVJBNoHandlerException, No handler for message from JS: %1"_s.arg(
+            QVJBLogging::describe(message)));
         return;
     }
     handler(valueOf(message, u"data"_s), responseCallback);
@@ -146,15 +149,16 @@ void WebJSBridgeBase::handleMessageFromPage(const QVJBMessage &message)
 QVJBResponseCallback WebJSBridgeBase::answerCallback(const QJsonValue &callbackId)
 {
     // Handlers may keep the callback and answer later: an answer after the core has gone is dropped.
-    return [core = QPointer<WebJSBridgeBase>(this), callbackId](const std::optional<QJsonValue> &responseData) {
-        if (!core)
-            return;
-        QVJBMessage answer;
-        answer.insert(u"responseId"_s, callbackId);
-        const bool given = responseData && !responseData->isUndefined();
-        answer.insert(u"responseData"_s, given ? *responseData : QJsonValue(QJsonValue::Null));
-        core->_queueMessage(answer);
-    };
+    return
+        [core = QPointer<WebJSBridgeBase>(this), callbackId](const std::optional<QJsonValue> &responseData) {
+            if (!core)
+                return;
+            QVJBMessage answer;
+            answer.insert(u"responseId"_s, callbackId);
+            const bool given = responseData && !responseData->isUndefined();
+            answer.insert(u"responseData"_s, given ? *responseData : QJsonValue(QJsonValue::Null));
+            core->_queueMessage(answer);
+        };
 }
 
 void WebJSBridgeBase::injectJavascriptFile()
@@ -229,7 +233,8 @@ void WebJSBridgeBase::_dispatchMessage(const QVJBMessage &message)
     if (!app || QThread::currentThread() == app->thread())
         _evaluateJavascript(script);
     else
-        QMetaObject::invokeMethod(app, [this, &script] { _evaluateJavascript(script); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [this, &script] { _evaluateJavascript(script); }, Qt::BlockingQueuedConnection);
 }
 
 QString WebJSBridgeBase::_serializeMessage(const QJsonValue &message, bool pretty)

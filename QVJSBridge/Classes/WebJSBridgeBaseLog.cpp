@@ -39,7 +39,8 @@ QJsonValue filteredText(const QString &text, const QVJBLogFilter &filter)
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return text;
-    const QJsonValue inner = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    const QJsonValue inner =
+        document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     return WebJSBridgeBase::_serializeMessage(filtered(inner, filter), false);
 }
 
@@ -123,5 +124,6 @@ void WebJSBridgeBase::_log(const QString &action, const QJsonValue &json)
 
 void WebJSBridgeBase::logUnkownMessage(const QUrl &url) const
 {
-    QVJBLogging::warn(u"QVJSBridge: WARNING: Received unknown QVJSBridge command %1"_s.arg(url.toString(QUrl::FullyEncoded)));
+    QVJBLogging::warn(u"QVJSBridge: WARNING: Received unknown QVJSBridge command %1"_s.arg(
+        url.toString(QUrl::FullyEncoded)));
 }

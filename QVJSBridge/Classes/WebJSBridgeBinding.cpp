@@ -38,7 +38,8 @@ void WebJSBridgeBinding::send(const std::optional<QJsonValue> &data)
     m_base->sendData(data, {}, std::nullopt);
 }
 
-void WebJSBridgeBinding::send(const std::optional<QJsonValue> &data, const QVJBResponseCallback &responseCallback)
+void WebJSBridgeBinding::send(const std::optional<QJsonValue> &data,
+                              const QVJBResponseCallback &responseCallback)
 {
     m_base->sendData(data, responseCallback, std::nullopt);
 }

@@ -66,7 +66,8 @@ TEST(QVJSBridge, BridgeForWebViewPicksTheBindingOfTheViewKind)
     EXPECT_TRUE(legacy->base()->startupMessageQueue().has_value());
     EXPECT_EQ(legacy->base()->uniqueId(), 0);
 
-    for (QObject *notAWebView : {static_cast<QObject *>(&plainView), &plainObject, static_cast<QObject *>(nullptr)}) {
+    for (QObject *notAWebView :
+         {static_cast<QObject *>(&plainView), &plainObject, static_cast<QObject *>(nullptr)}) {
         try {
             QVJSBridge::bridgeForWebView(notAWebView);
             ADD_FAILURE() << "no exception";

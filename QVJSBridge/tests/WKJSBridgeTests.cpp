@@ -3,7 +3,9 @@
 
 #include "QVJBPageScripts.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QWebEngineNavigationRequest>
 
 #include <gtest/gtest.h>
@@ -19,7 +21,9 @@ struct Inbox
 {
     QVJBHandler handler()
     {
-        return [this](const Data &data, const QVJBResponseCallback &) { items.append(data.value_or(u"<nothing>"_s)); };
+        return [this](const Data &data, const QVJBResponseCallback &) {
+            items.append(data.value_or(u"<nothing>"_s));
+        };
     }
     QList<QJsonValue> items;
 };
@@ -38,18 +42,30 @@ TEST(WKJSBridge, PageCallsANativeHandlerAndGetsItsAnswer)
         respond(u"ok"_s);
     });
     bridged.bridge->registerHandler(u"result"_s, results.handler());
+    WKJSBridge::enableLogging();
+    ConsoleCapture console;
+    const qint64 loadedAt = QDateTime::currentMSecsSinceEpoch();
     ASSERT_TRUE(bridged.load(uR"(
         setupQVJSBridge(function (bridge) {
             bridge.call('add', { a: 2, b: 3 }, function (sum) { bridge.call('result', sum); });
             bridge.call('noData', function (answer) { bridge.call('result', answer); });
         });)"_s));
 
-    ASSERT_TRUE(waitFor([&] { return results.items.size() == 2; })) << bridged.page->consoleLines.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return results.items.size() == 2; }))
+        << bridged.page->consoleLines.join(u'\n').toStdString();
     EXPECT_EQ(results.items, (QList<QJsonValue>{5, u"ok"_s}));
     EXPECT_EQ(noData, QJsonValue()) << "a name and a function send null data";
     // The set-up script and the page each asked for the bridge: one request reached the native side.
     EXPECT_EQ(bridged.signalHosts().count(u"__bridge_loaded__"_s), 1);
     EXPECT_TRUE(bridged.bridge->base()->responseCallbacks().isEmpty());
+
+    // The page's first callback id is "cb_1_" and the time in milliseconds.
+    const QRegularExpression firstId(uR"re("callbackId": "cb_1_(\d+)")re"_s);
+    const QString received = console.infos().filter(u"QVJB RCVD"_s).join(u'\n');
+    const QRegularExpressionMatch match = firstId.match(received);
+    ASSERT_TRUE(match.hasMatch()) << received.toStdString();
+    EXPECT_GE(match.captured(1).toLongLong(), loadedAt);
+    EXPECT_LE(match.captured(1).toLongLong(), QDateTime::currentMSecsSinceEpoch());
 }
 
 TEST(WKJSBridge, NativeCallsBeforeTheBridgeScriptArriveRightAfterItInOrder)
@@ -57,7 +73,8 @@ TEST(WKJSBridge, NativeCallsBeforeTheBridgeScriptArriveRightAfterItInOrder)
     BridgedPage bridged;
     QList<Data> answers;
     bridged.bridge->callHandler(u"collect"_s, u"first"_s);
-    bridged.bridge->callHandler(u"collect"_s, u"second"_s, [&](const Data &answer) { answers.append(answer); });
+    bridged.bridge->callHandler(u"collect"_s, u"second"_s,
+                                [&](const Data &answer) { answers.append(answer); });
     bridged.bridge->registerHandler(u"ready"_s, [&](const Data &, const QVJBResponseCallback &) {
         bridged.bridge->callHandler(u"collect"_s, u"third"_s);
     });
@@ -148,7 +165,8 @@ TEST(WKJSBridge, RunningTheBridgeScriptAgainChangesNothing)
 {
     BridgedPage bridged;
     bool ready = false;
-    bridged.bridge->registerHandler(u"ready"_s, [&](const Data &, const QVJBResponseCallback &) { ready = true; });
+    bridged.bridge->registerHandler(u"ready"_s,
+                                    [&](const Data &, const QVJBResponseCallback &) { ready = true; });
     ASSERT_TRUE(bridged.load(uR"(
         window.got = [];
         setupQVJSBridge(function (bridge) {
@@ -177,7 +195,8 @@ TEST(WKJSBridge, CallsWithoutAPageHandlerRunThePageFunctionOfThatName)
     BridgedPage bridged;
     bool ready = false;
     Data answer;
-    bridged.bridge->registerHandler(u"ready"_s, [&](const Data &, const QVJBResponseCallback &) { ready = true; });
+    bridged.bridge->registerHandler(u"ready"_s,
+                                    [&](const Data &, const QVJBResponseCallback &) { ready = true; });
     ASSERT_TRUE(bridged.load(uR"(
         var calls = [];
         function closeAllVideo() { calls.push('closeAllVideo/' + arguments.length); }
@@ -208,7 +227,8 @@ TEST(WKJSBridge, TextArrivesUnchangedBothWays)
     bool ready = false;
     Inbox fromPage;
     Data answer;
-    bridged.bridge->registerHandler(u"ready"_s, [&](const Data &, const QVJBResponseCallback &) { ready = true; });
+    bridged.bridge->registerHandler(u"ready"_s,
+                                    [&](const Data &, const QVJBResponseCallback &) { ready = true; });
     bridged.bridge->registerHandler(u"fromPage"_s, fromPage.handler());
     ASSERT_TRUE(bridged.load(uR"(
         var expected = 'single \' double " backslash \\ \\\\ lf \n cr \r ff \f tab \t ls \u2028 ps \u2029 </scr' +
@@ -243,7 +263,8 @@ TEST(WKJSBridge, WithoutTheSafetyTimerNativeMessagesAreHandledAtOnce)
             bridge.call('ack', 'ready');
         });)"_s));
     ASSERT_TRUE(waitFor([&] { return acknowledged.items.size() == 1; }));
-    const QString handleNow = u"jsBridge._handleMessageFromObjC(JSON.stringify({ handlerName: 'hit' })); hits"_s;
+    const QString handleNow =
+        u"jsBridge._handleMessageFromObjC(JSON.stringify({ handlerName: 'hit' })); hits"_s;
     EXPECT_EQ(bridged.evaluate(handleNow).toInt(), 0) << "a timer handles it later";
 
     bridged.bridge->disableJavscriptAlertBoxSafetyTimeout();
@@ -284,7 +305,8 @@ TEST(WKJSBridge, ABusyPageKeepsSignalling)
                 bridge.call('echo', left, function (answer) { next(answer - 1); });
             })(450);
         });)"_s));
-    ASSERT_TRUE(waitFor([&] { return done.items.size() == 1; }, 60000)) << "stalled after " << echoes << " calls";
+    ASSERT_TRUE(waitFor([&] { return done.items.size() == 1; }, 60000))
+        << "stalled after " << echoes << " calls";
     EXPECT_EQ(echoes, 450);
 }
 

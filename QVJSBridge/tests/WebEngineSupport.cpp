@@ -57,8 +57,8 @@ void LoopbackServer::answer(QTcpSocket *socket)
     socket->disconnectFromHost();
 }
 
-void ConsolePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int lineNumber,
-                                           const QString &)
+void ConsolePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message,
+                                           int lineNumber, const QString &)
 {
     consoleLines.append(u"%1 (line %2)"_s.arg(message).arg(lineNumber));
 }
@@ -70,16 +70,17 @@ BridgedPage::BridgedPage(bool withSetupScript) : page(new ConsolePage(&view))
     if (withSetupScript)
         page->scripts().insert(SteupBridge_UserScript());
     bridge = WKJSBridge::bridgeForWebView(&view);
-    QObject::connect(page, &QWebEnginePage::navigationRequested, page, [this](QWebEngineNavigationRequest &request) {
-        if (WebJSBridgeBase::isQVJSBridgeURL(request.url()))
-            m_signalHosts.append(request.url().host());
-    });
+    QObject::connect(page, &QWebEnginePage::navigationRequested, page,
+                     [this](QWebEngineNavigationRequest &request) {
+                         if (WebJSBridgeBase::isQVJSBridgeURL(request.url()))
+                             m_signalHosts.append(request.url().host());
+                     });
 }
 
 bool BridgedPage::load(const QString &headScript)
 {
-    server.serve(u"/page.html"_s,
-                 u"<!DOCTYPE html><html><head><script>"_s + headScript + u"</script></head><body>page</body></html>"_s);
+    server.serve(u"/page.html"_s, u"<!DOCTYPE html><html><head><script>"_s + headScript +
+                                      u"</script></head><body>page</body></html>"_s);
     bool finished = false;
     bool succeeded = false;
     const QMetaObject::Connection connection =
@@ -97,7 +98,8 @@ QVariant BridgedPage::evaluate(const QString &script)
 {
     // Shared: a result that comes after the wait has given up must not write into this frame.
     const auto result = std::make_shared<std::optional<QVariant>>();
-    page->runJavaScript(script, QWebEngineScript::MainWorld, [result](const QVariant &value) { *result = value; });
+    page->runJavaScript(script, QWebEngineScript::MainWorld,
+                        [result](const QVariant &value) { *result = value; });
     waitFor([&] { return result->has_value(); });
     return result->value_or(QVariant());
 }

@@ -42,7 +42,8 @@ const QString dispatchSuffix = u"');"_s;
 QJsonObject messageOf(const QString &script)
 {
     EXPECT_TRUE(script.startsWith(dispatchPrefix) && script.endsWith(dispatchSuffix)) << script.toStdString();
-    const QString literal = script.mid(dispatchPrefix.size(), script.size() - dispatchPrefix.size() - dispatchSuffix.size());
+    const QString literal =
+        script.mid(dispatchPrefix.size(), script.size() - dispatchPrefix.size() - dispatchSuffix.size());
     QString text;
     for (qsizetype i = 0; i < literal.size(); ++i) {
         const QChar c = literal[i];
@@ -83,7 +84,10 @@ protected:
         delegate.threads.clear();
     }
 
-    void flush(const QJsonArray &batch) { core.flushMessageQueue(QString::fromUtf8(QJsonDocument(batch).toJson())); }
+    void flush(const QJsonArray &batch)
+    {
+        core.flushMessageQueue(QString::fromUtf8(QJsonDocument(batch).toJson()));
+    }
 
     FakeDelegate delegate;
     WebJSBridgeBase core;
@@ -138,7 +142,8 @@ TEST_F(WebJSBridgeBaseTest, MessagesKeepOnlyTheGivenKeys)
     core.disableJavscriptAlertBoxSafetyTimeout();
     ASSERT_EQ(delegate.scripts.size(), 3);
     EXPECT_EQ(messageOf(delegate.scripts[0]), QJsonObject());
-    EXPECT_EQ(messageOf(delegate.scripts[1]), (QJsonObject{{u"handlerName"_s, u"n"_s}, {u"data"_s, QJsonValue()}}));
+    EXPECT_EQ(messageOf(delegate.scripts[1]),
+              (QJsonObject{{u"handlerName"_s, u"n"_s}, {u"data"_s, QJsonValue()}}));
     EXPECT_EQ(messageOf(delegate.scripts[2]),
               (QJsonObject{{u"handlerName"_s, u"_disableJavascriptAlertBoxSafetyTimeout"_s}}));
 }
@@ -167,13 +172,15 @@ TEST_F(WebJSBridgeBaseTest, TextSurvivesTheScriptLiteral)
 TEST_F(WebJSBridgeBaseTest, BatchesThatHoldNoMessages)
 {
     int calls = 0;
-    core.messageHandlers().insert(u"h"_s, [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) { ++calls; });
-    struct Case {
+    core.messageHandlers().insert(
+        u"h"_s, [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) { ++calls; });
+    struct Case
+    {
         QString batch;
         qsizetype warnings;
     };
     const QList<Case> cases = {
-        {QString(), 1},              // no text: the page has no bridge yet
+        {QString(), 1}, // no text: the page has no bridge yet
         {u""_s, 1},
         {u"not json at all"_s, 0}, // unparsable: nothing is written
         {u"[{\"handlerName\":"_s, 0},
@@ -192,9 +199,10 @@ TEST_F(WebJSBridgeBaseTest, BatchesThatHoldNoMessages)
 TEST_F(WebJSBridgeBaseTest, MixedBatchHandlesEveryMessageInOrder)
 {
     QList<QJsonValue> seen;
-    core.messageHandlers().insert(u"h"_s, [&](const std::optional<QJsonValue> &data, const QVJBResponseCallback &) {
-        seen.append(data.value_or(QJsonValue(u"<nothing>"_s)));
-    });
+    core.messageHandlers().insert(u"h"_s,
+                                  [&](const std::optional<QJsonValue> &data, const QVJBResponseCallback &) {
+                                      seen.append(data.value_or(QJsonValue(u"<nothing>"_s)));
+                                  });
     ConsoleCapture console;
     flush(QJsonArray{
         1,
@@ -203,7 +211,7 @@ TEST_F(WebJSBridgeBaseTest, MixedBatchHandlesEveryMessageInOrder)
         QJsonValue(),
         QJsonArray{QJsonObject{{u"handlerName"_s, u"h"_s}}},
         QJsonObject{{u"handlerName"_s, u"h"_s}},
-        QJsonObject{{u"handlerName"_s, 7}},                              // a name that is no text
+        QJsonObject{{u"handlerName"_s, 7}},                            // a name that is no text
         QJsonObject{{u"handlerName"_s, u"h"_s}, {u"responseId"_s, 3}}, // an id that is no text: a call
         QJsonObject{{u"handlerName"_s, u"unknown"_s}},
         QJsonObject{{u"handlerName"_s, u"h"_s}, {u"data"_s, QJsonValue()}},
@@ -222,7 +230,9 @@ TEST_F(WebJSBridgeBaseTest, AnswersReachTheirCallbackOnce)
 {
     inject();
     QList<std::optional<QJsonValue>> answers;
-    const QVJBResponseCallback record = [&](const std::optional<QJsonValue> &value) { answers.append(value); };
+    const QVJBResponseCallback record = [&](const std::optional<QJsonValue> &value) {
+        answers.append(value);
+    };
     core.sendData(1, record, u"a"_s);
     core.sendData(2, record, u"b"_s);
     core.sendData(3, record, u"c"_s);
@@ -249,10 +259,11 @@ TEST_F(WebJSBridgeBaseTest, PageCallsAreAnsweredThroughTheirCallback)
     inject();
     QVJBResponseCallback kept;
     std::optional<QJsonValue> received = QJsonValue(u"unset"_s);
-    core.messageHandlers().insert(u"keep"_s, [&](const std::optional<QJsonValue> &data, const QVJBResponseCallback &cb) {
-        received = data;
-        kept = cb;
-    });
+    core.messageHandlers().insert(u"keep"_s,
+                                  [&](const std::optional<QJsonValue> &data, const QVJBResponseCallback &cb) {
+                                      received = data;
+                                      kept = cb;
+                                  });
     const auto callKeep = [&](QJsonObject message) {
         message.insert(u"handlerName"_s, u"keep"_s);
         flush(QJsonArray{message});
@@ -263,7 +274,8 @@ TEST_F(WebJSBridgeBaseTest, PageCallsAreAnsweredThroughTheirCallback)
     EXPECT_EQ(received, QJsonValue(4));
     callKeep({{u"callbackId"_s, u"cb_2_1700000000000"_s}})(std::nullopt);
     EXPECT_EQ(received, std::nullopt);
-    callKeep({{u"callbackId"_s, u"cb_3_1700000000000"_s}, {u"data"_s, QJsonValue()}})(QJsonValue(QJsonValue::Undefined));
+    callKeep({{u"callbackId"_s, u"cb_3_1700000000000"_s}, {u"data"_s, QJsonValue()}})(
+        QJsonValue(QJsonValue::Undefined));
     EXPECT_EQ(received, QJsonValue());
     ASSERT_EQ(delegate.scripts.size(), 3);
     EXPECT_EQ(messageOf(delegate.scripts[0]),
@@ -286,9 +298,8 @@ TEST_F(WebJSBridgeBaseTest, PageCallsAreAnsweredThroughTheirCallback)
         WebJSBridgeBase other;
         other.setDelegate(&otherDelegate);
         other.injectJavascriptFile();
-        other.messageHandlers().insert(u"keep"_s, [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &cb) {
-            orphan = cb;
-        });
+        other.messageHandlers().insert(u"keep"_s, [&](const std::optional<QJsonValue> &,
+                                                      const QVJBResponseCallback &cb) { orphan = cb; });
         other.flushMessageQueue(u"[{\"handlerName\":\"keep\",\"callbackId\":\"cb_9_1\"}]"_s);
     }
     otherDelegate.scripts.clear();
@@ -299,12 +310,12 @@ TEST_F(WebJSBridgeBaseTest, PageCallsAreAnsweredThroughTheirCallback)
 TEST_F(WebJSBridgeBaseTest, HandlersAreReplacedAndRemoved)
 {
     QStringList calls;
-    core.messageHandlers().insert(u"h"_s, [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) {
+    core.messageHandlers().insert(u"h"_s, [&](const std::optional<QJsonValue> &,
+                                              const QVJBResponseCallback &) {
         calls.append(u"old"_s);
         // Replacing itself while running must not pull the running handler away.
-        core.messageHandlers().insert(u"h"_s, [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) {
-            calls.append(u"new"_s);
-        });
+        core.messageHandlers().insert(u"h"_s, [&](const std::optional<QJsonValue> &,
+                                                  const QVJBResponseCallback &) { calls.append(u"new"_s); });
         calls.append(u"old done"_s);
     });
     core.flushMessageQueue(u"[{\"handlerName\":\"h\"},{\"handlerName\":\"h\"}]"_s);
@@ -338,7 +349,8 @@ TEST_F(WebJSBridgeBaseTest, ScriptsRunOnTheMainThreadAndTheSenderWaits)
 
 TEST(WebJSBridgeBaseMarkers, SignalAddresses)
 {
-    struct Case {
+    struct Case
+    {
         const char *url;
         bool loaded;
         bool queue;
@@ -366,13 +378,15 @@ TEST(WebJSBridgeBaseMarkers, SignalAddresses)
 
     ConsoleCapture console;
     WebJSBridgeBase().logUnkownMessage(QUrl(u"https://__qvjb_other__/x"_s));
-    EXPECT_EQ(console.warnings(),
-              QStringList(u"QVJSBridge: WARNING: Received unknown QVJSBridge command https://__qvjb_other__/x"_s));
+    EXPECT_EQ(
+        console.warnings(),
+        QStringList(u"QVJSBridge: WARNING: Received unknown QVJSBridge command https://__qvjb_other__/x"_s));
 }
 
 TEST(WebJSBridgeBaseJson, ValuesOfEveryKind)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         std::optional<QJsonValue> value;
     };
@@ -393,8 +407,9 @@ TEST(WebJSBridgeBaseJson, ValuesOfEveryKind)
     for (const Case &c : cases) {
         EXPECT_EQ(WebJSBridgeBase::_deserializeMessageJSON(c.text), c.value) << c.text.toStdString();
         if (c.value) {
-            EXPECT_EQ(WebJSBridgeBase::_deserializeMessageJSON(WebJSBridgeBase::_serializeMessage(*c.value, true)),
-                      c.value);
+            EXPECT_EQ(
+                WebJSBridgeBase::_deserializeMessageJSON(WebJSBridgeBase::_serializeMessage(*c.value, true)),
+                c.value);
         }
     }
     EXPECT_EQ(WebJSBridgeBase::_serializeMessage(QJsonObject{{u"a"_s, 1}}, false), u"{\"a\":1}"_s);
@@ -419,7 +434,8 @@ TEST_F(WebJSBridgeBaseLogTest, LongTextsAreCut)
     const QString five = QString(500, u'y');
     WebJSBridgeBase::_log(u"SEND"_s, six);
     WebJSBridgeBase::_log(u"SEND"_s, five);
-    EXPECT_EQ(console.infos(), (QStringList{u"QVJB SEND: "_s + six.left(500) + u" [...]"_s, u"QVJB SEND: "_s + five}));
+    EXPECT_EQ(console.infos(),
+              (QStringList{u"QVJB SEND: "_s + six.left(500) + u" [...]"_s, u"QVJB SEND: "_s + five}));
 
     // The legacy entry keeps the low 32 bits of its length.
     QVJSBridge::setLogMaxLength(0x100000000LL + 3);
@@ -441,10 +457,12 @@ TEST_F(WebJSBridgeBaseLogTest, FilterMasksNestedJsonText)
     });
     ConsoleCapture console;
     inject();
-    const QString payload = u"{\"channelID\":12,\"token\":\"secret-one\",\"inner\":\"{\\\"token\\\":\\\"secret-two\\\"}\"}"_s;
+    const QString payload =
+        u"{\"channelID\":12,\"token\":\"secret-one\",\"inner\":\"{\\\"token\\\":\\\"secret-two\\\"}\"}"_s;
     flush(QJsonArray{
         QJsonObject{{u"handlerName"_s, u"enter"_s}, {u"data"_s, QJsonObject{{u"data"_s, payload}}}},
-        QJsonObject{{u"handlerName"_s, u"enter"_s}, {u"data"_s, QJsonArray{QJsonObject{{u"token"_s, u"secret-three"_s}}}}},
+        QJsonObject{{u"handlerName"_s, u"enter"_s},
+                    {u"data"_s, QJsonArray{QJsonObject{{u"token"_s, u"secret-three"_s}}}}},
     });
     core.sendData(QJsonObject{{u"token"_s, u"secret-four"_s}}, {}, u"getUserInfo"_s);
 
@@ -456,7 +474,8 @@ TEST_F(WebJSBridgeBaseLogTest, FilterMasksNestedJsonText)
     }
     EXPECT_TRUE(lines.join(u'\n').contains(u"channelID"_s));
     ASSERT_EQ(delegate.scripts.size(), 1);
-    EXPECT_EQ(messageOf(delegate.scripts.first()).value(u"data"_s).toObject().value(u"token"_s), u"secret-four"_s)
+    EXPECT_EQ(messageOf(delegate.scripts.first()).value(u"data"_s).toObject().value(u"token"_s),
+              u"secret-four"_s)
         << "only the log is masked";
 }
 

@@ -4,15 +4,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -20,18 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int roundTrips = 1000;
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 const QString page = uR"(<!DOCTYPE html><html><head><script>
 var bridge = null;
@@ -42,14 +30,27 @@ function roundTrips(left) {
 }
 </script></head><body></body></html>)"_s;
 
-void chainRunJavaScript(QWebEnginePage *page, int left, int *finished)
+// Runs the loop until something quits it; false when a minute passes first.
+bool runUntilQuit(QEventLoop &loop)
+{
+    bool timedOut = false;
+    QTimer::singleShot(60000, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    loop.exec();
+    return !timedOut;
+}
+
+void chainRunJavaScript(QWebEnginePage *webPage, int left, QEventLoop *loop)
 {
     if (left == 0) {
-        *finished = 1;
+        loop->quit();
         return;
     }
-    page->runJavaScript(u"1"_s, QWebEngineScript::MainWorld,
-                        [page, left, finished](const QVariant &) { chainRunJavaScript(page, left - 1, finished); });
+    webPage->runJavaScript(u"1"_s, QWebEngineScript::MainWorld, [webPage, left, loop](const QVariant &) {
+        chainRunJavaScript(webPage, left - 1, loop);
+    });
 }
 
 void BM_BridgeRoundTripsToRunJavaScript(benchmark::State &state)
@@ -59,37 +60,47 @@ void BM_BridgeRoundTripsToRunJavaScript(benchmark::State &state)
     webPage->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     webPage->scripts().insert(SteupBridge_UserScript());
     const std::unique_ptr<WKJSBridge> bridge = WKJSBridge::bridgeForWebView(&view);
-    bool ready = false;
-    bool done = false;
-    bridge->registerHandler(u"ready"_s, [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) { ready = true; });
-    bridge->registerHandler(u"done"_s, [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) { done = true; });
-    bridge->registerHandler(u"echo"_s, [](const std::optional<QJsonValue> &data, const QVJBResponseCallback &answer) {
-        answer(data);
-    });
-    webPage->setHtml(page);
-    if (!waitFor([&] { return ready; })) {
-        state.SkipWithError("the page never got its bridge");
-        return;
+    QEventLoop *running = nullptr;
+    const QVJBHandler quit = [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) {
+        if (running)
+            running->quit();
+    };
+    bridge->registerHandler(u"ready"_s, quit);
+    bridge->registerHandler(u"done"_s, quit);
+    bridge->registerHandler(u"echo"_s, [](const std::optional<QJsonValue> &data,
+                                          const QVJBResponseCallback &answer) { answer(data); });
+    {
+        QEventLoop loop;
+        running = &loop;
+        webPage->setHtml(page);
+        if (!runUntilQuit(loop)) {
+            state.SkipWithError("the page never got its bridge");
+            return;
+        }
     }
 
     double baselineMs = 0;
     double bridgeMs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
-        int finished = 0;
-        timer.start();
-        chainRunJavaScript(webPage, roundTrips, &finished);
-        waitFor([&] { return finished == 1; });
-        baselineMs += timer.nsecsElapsed() / 1e6;
-
-        done = false;
-        timer.restart();
-        webPage->runJavaScript(u"roundTrips(%1)"_s.arg(roundTrips));
-        if (!waitFor([&] { return done; })) {
-            state.SkipWithError("the round trips did not finish");
-            return;
+        {
+            QEventLoop loop;
+            timer.start();
+            chainRunJavaScript(webPage, roundTrips, &loop);
+            runUntilQuit(loop);
+            baselineMs += timer.nsecsElapsed() / 1e6;
         }
-        bridgeMs += timer.nsecsElapsed() / 1e6;
+        {
+            QEventLoop loop;
+            running = &loop;
+            timer.restart();
+            webPage->runJavaScript(u"roundTrips(%1)"_s.arg(roundTrips));
+            if (!runUntilQuit(loop)) {
+                state.SkipWithError("the round trips did not finish");
+                return;
+            }
+            bridgeMs += timer.nsecsElapsed() / 1e6;
+        }
     }
     const double runs = double(state.iterations());
     state.counters["runJavaScript_ms"] = baselineMs / runs;

@@ -266,6 +266,8 @@ School::School(SchoolSettings settings, SchoolCA ca)
       m_thread(std::make_unique<QThread>())
 {
     m_state->data.fixtures = defaultFixtures();
+    // Qt loads its TLS backend on first use; doing it here keeps that off the school's thread.
+    QSslSocket::supportsSsl();
     m_thread->setObjectName(QStringLiteral("School"));
     m_service = new SchoolService(this);
     m_service->moveToThread(m_thread.get());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -72,11 +74,7 @@ TEST(NotificationCenter, PostFromAnotherThreadReachesContextThread)
         deliveredOn = QThread::currentThread();
         image = n.userInfo.value(u"image"_s);
     });
-    std::unique_ptr<QThread> poster(QThread::create([&] {
-        center.post(u"kNotifyCaptureEnd"_s, {{u"image"_s, u"png"_s}});
-    }));
-    poster->start();
-    poster->wait();
+    std::thread([&] { center.post(u"kNotifyCaptureEnd"_s, {{u"image"_s, u"png"_s}}); }).join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return deliveredOn != nullptr; }, 2000));
     EXPECT_EQ(deliveredOn, QThread::currentThread());
     EXPECT_EQ(image.toString(), u"png"_s);

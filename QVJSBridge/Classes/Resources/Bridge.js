@@ -17,6 +17,18 @@
     var responseCallbacks = Object.create(null);
     var uniqueId = 1;
     var dispatchThroughTimer = true;
+    var laterTasks = [];
+    var laterChannel = new MessageChannel();
+
+    // Zero-delay tasks, run in order. The engine holds setTimeout(0) back for a millisecond or more;
+    // a message channel runs the next task as soon as the page's thread is free.
+    laterChannel.port1.onmessage = function () {
+        laterTasks.shift()();
+    };
+    function later(task) {
+        laterTasks.push(task);
+        laterChannel.port2.postMessage(null);
+    }
 
     // Pointing the hidden frame at the queue address makes the native side fetch the queue. The engine
     // stops a frame that navigates more than 200 times in 10 seconds, so a busy page gets a fresh frame
@@ -100,9 +112,9 @@
         },
         _handleMessageFromObjC: function (messageJSON) {
             if (dispatchThroughTimer) {
-                setTimeout(function () {
+                later(function () {
                     dispatchMessageFromObjC(messageJSON);
-                }, 0);
+                });
             } else {
                 dispatchMessageFromObjC(messageJSON);
             }
@@ -115,11 +127,12 @@
         window.jsBridge.disableJavscriptAlertBoxSafetyTimeout();
     });
 
-    setTimeout(function () {
+    // Queued before any native message that waits for this script, so the page's handlers are in place.
+    later(function () {
         var callbacks = window.QVJBCallbacks || [];
         delete window.QVJBCallbacks;
         for (var i = 0; i < callbacks.length; i++) {
             callbacks[i](window.jsBridge);
         }
-    }, 0);
+    });
 })();

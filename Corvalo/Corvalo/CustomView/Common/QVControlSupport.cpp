@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 

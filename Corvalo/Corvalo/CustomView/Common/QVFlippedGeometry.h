@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QTransform>
 
+// Any thread.
+
 // y_qt = height - y - h, for a rectangle inside a parent of the given height.
 inline QRectF qvFlipped(const QRectF &rect, qreal parentHeight)
 {

@@ -5,8 +5,7 @@
 #include <QPointer>
 
 // Main thread.
-template<class Delegate>
-class QVWeakDelegate
+template<class Delegate> class QVWeakDelegate
 {
 public:
     void reset(Delegate *delegate)

@@ -6,9 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-QVLine::QVLine(QWidget *parent) : QWidget(parent), m_borderColor(QVControl::hexColor(u"0xd2d7e1"_s))
-{
-}
+QVLine::QVLine(QWidget *parent) : QWidget(parent), m_borderColor(QVControl::hexColor(u"0xd2d7e1"_s)) {}
 
 void QVLine::awakeFromUi()
 {

@@ -1,5 +1,6 @@
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "QVLog.h"
 
 #include <QCryptographicHash>
@@ -9,14 +10,13 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 QVImageLoader &QVImageLoader::sharedLoader()
 {
-    static QVImageLoader loader(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                                u"/QVImageCache"_s);
+    // Inside the application's caches folder; the clean-up keeps names that contain "Cache".
+    static QVImageLoader loader(QVApp::sharedApp().cachesPath() + u"/QVImageCache"_s);
     return loader;
 }
 

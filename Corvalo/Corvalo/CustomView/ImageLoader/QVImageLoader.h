@@ -18,7 +18,7 @@ class QVImageLoader : public QObject
     Q_OBJECT
 
 public:
-    // The loader of the process, caching under the application's caches folder.
+    // The loader of the process, caching in "QVImageCache" of the application's caches folder.
     static QVImageLoader &sharedLoader();
 
     explicit QVImageLoader(const QString &cacheFolder, QObject *parent = nullptr);

@@ -7,9 +7,7 @@
 #include <QMovie>
 #include <QPainter>
 
-QVWebImageView::QVWebImageView(QWidget *parent) : QWidget(parent)
-{
-}
+QVWebImageView::QVWebImageView(QWidget *parent) : QWidget(parent) {}
 
 QVWebImageView::~QVWebImageView()
 {

@@ -16,7 +16,8 @@ QVLottiePlayer::QVLottiePlayer(const QString &animationName, QWidget *parent)
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray json = file.readAll();
         // No cache key: each player owns its animation.
-        m_animation = rlottie::Animation::loadFromData(json.toStdString(), std::string(), std::string(), false);
+        m_animation =
+            rlottie::Animation::loadFromData(json.toStdString(), std::string(), std::string(), false);
     }
     if (!m_animation)
         QVLogError("vector animation not loaded: {}", animationName);

@@ -4,9 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-QVAudioButton::QVAudioButton(QWidget *parent) : QVPictureButton(parent)
-{
-}
+QVAudioButton::QVAudioButton(QWidget *parent) : QVPictureButton(parent) {}
 
 void QVAudioButton::awakeFromUi()
 {

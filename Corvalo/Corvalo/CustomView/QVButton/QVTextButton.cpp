@@ -7,13 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-QVTextButton::QVTextButton(QWidget *parent) : QVButton(parent)
-{
-}
+QVTextButton::QVTextButton(QWidget *parent) : QVButton(parent) {}
 
-QVTextButton::QVTextButton(const QString &title, QWidget *parent) : QVButton(title, parent)
-{
-}
+QVTextButton::QVTextButton(const QString &title, QWidget *parent) : QVButton(title, parent) {}
 
 void QVTextButton::awakeFromUi()
 {
@@ -42,25 +38,79 @@ void QVTextButton::setColor(std::optional<QColor> &slot, const QColor &color)
     update();
 }
 
-QColor QVTextButton::textOnColor() const { return colorOr(m_textOnColor, u"0xFFFFFF"_s); }
-QColor QVTextButton::borderOnColor() const { return colorOr(m_borderOnColor, u"0x1e93fa"_s); }
-QColor QVTextButton::onBlackColor() const { return colorOr(m_onBlackColor, u"0x1e93fa"_s); }
-QColor QVTextButton::textOffColor() const { return colorOr(m_textOffColor, u"0x1e93fa"_s); }
-QColor QVTextButton::borderOffColor() const { return colorOr(m_borderOffColor, u"0x1e93fa"_s); }
-QColor QVTextButton::offBlackColor() const { return colorOr(m_offBlackColor, u"0x0000"_s); }
-QColor QVTextButton::textMixedColor() const { return colorOr(m_textMixedColor, u"0xFF973A"_s); }
-QColor QVTextButton::borderMixedColor() const { return colorOr(m_borderMixedColor, u"0xFF973A"_s); }
-QColor QVTextButton::mixedBlackColor() const { return colorOr(m_mixedBlackColor, u"0x0000"_s); }
+QColor QVTextButton::textOnColor() const
+{
+    return colorOr(m_textOnColor, u"0xFFFFFF"_s);
+}
+QColor QVTextButton::borderOnColor() const
+{
+    return colorOr(m_borderOnColor, u"0x1e93fa"_s);
+}
+QColor QVTextButton::onBlackColor() const
+{
+    return colorOr(m_onBlackColor, u"0x1e93fa"_s);
+}
+QColor QVTextButton::textOffColor() const
+{
+    return colorOr(m_textOffColor, u"0x1e93fa"_s);
+}
+QColor QVTextButton::borderOffColor() const
+{
+    return colorOr(m_borderOffColor, u"0x1e93fa"_s);
+}
+QColor QVTextButton::offBlackColor() const
+{
+    return colorOr(m_offBlackColor, u"0x0000"_s);
+}
+QColor QVTextButton::textMixedColor() const
+{
+    return colorOr(m_textMixedColor, u"0xFF973A"_s);
+}
+QColor QVTextButton::borderMixedColor() const
+{
+    return colorOr(m_borderMixedColor, u"0xFF973A"_s);
+}
+QColor QVTextButton::mixedBlackColor() const
+{
+    return colorOr(m_mixedBlackColor, u"0x0000"_s);
+}
 
-void QVTextButton::setTextOnColor(const QColor &color) { setColor(m_textOnColor, color); }
-void QVTextButton::setBorderOnColor(const QColor &color) { setColor(m_borderOnColor, color); }
-void QVTextButton::setOnBlackColor(const QColor &color) { setColor(m_onBlackColor, color); }
-void QVTextButton::setTextOffColor(const QColor &color) { setColor(m_textOffColor, color); }
-void QVTextButton::setBorderOffColor(const QColor &color) { setColor(m_borderOffColor, color); }
-void QVTextButton::setOffBlackColor(const QColor &color) { setColor(m_offBlackColor, color); }
-void QVTextButton::setTextMixedColor(const QColor &color) { setColor(m_textMixedColor, color); }
-void QVTextButton::setBorderMixedColor(const QColor &color) { setColor(m_borderMixedColor, color); }
-void QVTextButton::setMixedBlackColor(const QColor &color) { setColor(m_mixedBlackColor, color); }
+void QVTextButton::setTextOnColor(const QColor &color)
+{
+    setColor(m_textOnColor, color);
+}
+void QVTextButton::setBorderOnColor(const QColor &color)
+{
+    setColor(m_borderOnColor, color);
+}
+void QVTextButton::setOnBlackColor(const QColor &color)
+{
+    setColor(m_onBlackColor, color);
+}
+void QVTextButton::setTextOffColor(const QColor &color)
+{
+    setColor(m_textOffColor, color);
+}
+void QVTextButton::setBorderOffColor(const QColor &color)
+{
+    setColor(m_borderOffColor, color);
+}
+void QVTextButton::setOffBlackColor(const QColor &color)
+{
+    setColor(m_offBlackColor, color);
+}
+void QVTextButton::setTextMixedColor(const QColor &color)
+{
+    setColor(m_textMixedColor, color);
+}
+void QVTextButton::setBorderMixedColor(const QColor &color)
+{
+    setColor(m_borderMixedColor, color);
+}
+void QVTextButton::setMixedBlackColor(const QColor &color)
+{
+    setColor(m_mixedBlackColor, color);
+}
 
 double QVTextButton::borderWidth() const
 {

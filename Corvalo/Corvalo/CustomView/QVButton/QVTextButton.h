@@ -5,9 +5,9 @@
 
 #include "Corvalo/CustomView/QVButton/QVButton.h"
 
+#include <optional>
 #include <QColor>
 #include <QString>
-#include <optional>
 
 // Main thread.
 class QVTextButton : public QVButton

@@ -2,9 +2,7 @@
 
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 
-QVCustomChangeImageButton::QVCustomChangeImageButton(QWidget *parent) : QVPictureButton(parent)
-{
-}
+QVCustomChangeImageButton::QVCustomChangeImageButton(QWidget *parent) : QVPictureButton(parent) {}
 
 void QVCustomChangeImageButton::awakeFromUi()
 {

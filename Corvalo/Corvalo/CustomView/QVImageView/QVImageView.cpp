@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
@@ -27,13 +28,17 @@ namespace {
 // Asks the desktop's file manager to show the file selected; opens its folder where none answers.
 void revealInFileManager(const QString &path)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s, u"org.freedesktop.FileManager1"_s,
-        u"ShowItems"_s);
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    const QString service = u"org.freedesktop.FileManager1"_s;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && bus.send(call))
-        return;
+    QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
+    if (names && (names->isServiceRegistered(service).value() ||
+                  names->activatableServiceNames().value().contains(service))) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, u"/org/freedesktop/FileManager1"_s, service,
+                                                           u"ShowItems"_s);
+        call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+        if (bus.send(call))
+            return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 

@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -23,8 +23,7 @@ class LoadingCircleView : public QWidget
 public:
     LoadingCircleView(const QVLoadingView *owner, QWidget *parent)
         : QWidget(parent), m_owner(owner), m_ring(QVControl::imageNamed(u"圈圈"_s))
-    {
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -54,9 +54,7 @@ QString QVPopUpButton::imagePopUp() const
     return m_imagePopUp;
 }
 
-void QVPopUpButton::selectItemAtIndex(int)
-{
-}
+void QVPopUpButton::selectItemAtIndex(int) {}
 
 bool QVPopUpButton::selectItemWithTag(qint64)
 {
@@ -106,7 +104,8 @@ QRectF QVPopUpButton::arrowRect() const
 {
     const QPixmap arrow = QVControl::imageNamed(imagePopUp());
     const QSizeF size = arrow.deviceIndependentSize();
-    return {width() - size.width() - ArrowRightInset, (height() - size.height()) / 2, size.width(), size.height()};
+    return {width() - size.width() - ArrowRightInset, (height() - size.height()) / 2, size.width(),
+            size.height()};
 }
 
 QRectF QVPopUpButton::titleRect() const
@@ -137,8 +136,8 @@ void QVPopUpButton::paintEvent(QPaintEvent *)
     const QIcon selectedIcon = currentIndex() >= 0 ? itemIcon(currentIndex()) : QIcon();
     if (!selectedIcon.isNull()) {
         const QSize natural = selectedIcon.availableSizes().value(0, iconSize());
-        const QRectF place((arrow.x() - natural.width()) / 2, (height() - natural.height()) / 2, natural.width(),
-                           natural.height());
+        const QRectF place((arrow.x() - natural.width()) / 2, (height() - natural.height()) / 2,
+                           natural.width(), natural.height());
         painter.drawPixmap(place, selectedIcon.pixmap(natural), QRectF(QPointF(), natural));
     }
 

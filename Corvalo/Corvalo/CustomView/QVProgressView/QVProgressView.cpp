@@ -1,16 +1,16 @@
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 
+#include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/Common/QVFlippedGeometry.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "UIKit/NSBezierPath/NSBezierPath+WJCommon.h"
-#include "Corvalo/CustomView/Common/QVControlSupport.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QtMath>
+#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -91,9 +91,7 @@ QVProgressView::QVProgressView(const QRect &frame, QWidget *parent) : QWidget(pa
     initSubviews();
 }
 
-QVProgressView::QVProgressView(QWidget *parent) : QVProgressView(QRect(), parent)
-{
-}
+QVProgressView::QVProgressView(QWidget *parent) : QVProgressView(QRect(), parent) {}
 
 void QVProgressView::initSubviews()
 {

@@ -2,9 +2,9 @@
 // text, the caret and the selection share that line; one for plain text, one for secure entry.
 #pragma once
 
+#include <optional>
 #include <QLineEdit>
 #include <QRectF>
-#include <optional>
 
 // Any thread. For a field of size W x H and a font whose bounding box is h high: x 5,
 // y (H - h) / 2, width W - 10, height h. Without a font: y H / 2 and height 0.

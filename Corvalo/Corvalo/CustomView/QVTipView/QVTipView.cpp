@@ -1,11 +1,11 @@
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
 
+#include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/Common/QVFlippedGeometry.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "Foundation/NSString/NSString+WJSize.h"
 #include "UIKit/NSView/NSView+WJCommon.h"
-#include "Corvalo/CustomView/Common/QVControlSupport.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,12 +2,12 @@
 
 #include "ui_QVWarningViewController.h"
 
-#include "Corvalo/CustomView/QVButton/QVTextButton.h"
+#include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/Common/QVWeakDelegate.h"
+#include "Corvalo/CustomView/QVButton/QVTextButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVSnipManaging.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "UIKit/NSButton/NSButton+WJCommon.h"
-#include "Corvalo/CustomView/Common/QVControlSupport.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,13 +48,34 @@ void QVWarningViewController::setSnipManager(QVSnipManaging *manager)
     installedSnipManager().reset(manager);
 }
 
-QWidget *QVWarningViewController::titleView() const { return m_ui->titleView; }
-QLabel *QVWarningViewController::titleTextField() const { return m_ui->titleTextField; }
-QLabel *QVWarningViewController::messageTextField() const { return m_ui->messageTextField; }
-QCheckBox *QVWarningViewController::checkButton() const { return m_ui->checkButton; }
-QLabel *QVWarningViewController::imageView() const { return m_ui->imageView; }
-QVTextButton *QVWarningViewController::confirmButton() const { return m_ui->confirmButton; }
-QVTextButton *QVWarningViewController::cancelButton() const { return m_ui->cancelButton; }
+QWidget *QVWarningViewController::titleView() const
+{
+    return m_ui->titleView;
+}
+QLabel *QVWarningViewController::titleTextField() const
+{
+    return m_ui->titleTextField;
+}
+QLabel *QVWarningViewController::messageTextField() const
+{
+    return m_ui->messageTextField;
+}
+QCheckBox *QVWarningViewController::checkButton() const
+{
+    return m_ui->checkButton;
+}
+QLabel *QVWarningViewController::imageView() const
+{
+    return m_ui->imageView;
+}
+QVTextButton *QVWarningViewController::confirmButton() const
+{
+    return m_ui->confirmButton;
+}
+QVTextButton *QVWarningViewController::cancelButton() const
+{
+    return m_ui->cancelButton;
+}
 
 void QVWarningViewController::viewDidLoad()
 {

@@ -52,8 +52,10 @@ TEST(QVAnimationViewTest, RestartingEndsTheEarlierPlayWithNo)
 {
     QVAnimationView view;
     QList<QString> calls;
-    view.lottieLogo()->playWithCompletion([&](bool finished) { calls << (finished ? u"first yes"_s : u"first no"_s); });
-    view.lottieLogo()->playWithCompletion([&](bool finished) { calls << (finished ? u"second yes"_s : u"second no"_s); });
+    view.lottieLogo()->playWithCompletion(
+        [&](bool finished) { calls << (finished ? u"first yes"_s : u"first no"_s); });
+    view.lottieLogo()->playWithCompletion(
+        [&](bool finished) { calls << (finished ? u"second yes"_s : u"second no"_s); });
     EXPECT_EQ(calls, QList<QString>{u"first no"_s});
     QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 2, 10000);
     EXPECT_EQ(calls.last(), u"second yes"_s);

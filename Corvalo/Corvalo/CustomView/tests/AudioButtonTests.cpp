@@ -58,23 +58,28 @@ TEST(QVAudioButtonTest, StatePicturesAndFlags)
         bool sends;
     };
     const Step steps[] = {
-        {"never available: On shows not-available", [](QVAudioButton &b) { b.setState(1); }, "麦克风_不可用", 1, false},
+        {"never available: On shows not-available", [](QVAudioButton &b) { b.setState(1); }, "麦克风_不可用",
+         1, false},
         {"never available: Mixed too", [](QVAudioButton &b) { b.setState(-1); }, "麦克风_不可用", -1, false},
-        {"available re-applies the state", [](QVAudioButton &b) { b.setIsAvailable(true); }, "麦克风_静音", -1, true},
+        {"available re-applies the state", [](QVAudioButton &b) { b.setIsAvailable(true); }, "麦克风_静音",
+         -1, true},
         {"Off", [](QVAudioButton &b) { b.setState(0); }, "麦克风_关", 0, true},
         {"mute shows Mixed", [](QVAudioButton &b) { b.setIsMute(true); }, "麦克风_静音", -1, true},
-        {"unmute shows On whatever came before", [](QVAudioButton &b) { b.setIsMute(false); }, "麦克风_开", 1, true},
+        {"unmute shows On whatever came before", [](QVAudioButton &b) { b.setIsMute(false); }, "麦克风_开", 1,
+         true},
         {"ban shows the ban picture and blocks",
          [](QVAudioButton &b) {
              b.setBanImageName(u"扬声器_不可用"_s);
              b.setIsBan(true);
          },
          "扬声器_不可用", 1, false},
-        {"a state change while banned replaces the picture", [](QVAudioButton &b) { b.setState(0); }, "麦克风_关", 0,
-         false},
-        {"lifting the ban re-applies the state", [](QVAudioButton &b) { b.setIsBan(false); }, "麦克风_关", 0, true},
+        {"a state change while banned replaces the picture", [](QVAudioButton &b) { b.setState(0); },
+         "麦克风_关", 0, false},
+        {"lifting the ban re-applies the state", [](QVAudioButton &b) { b.setIsBan(false); }, "麦克风_关", 0,
+         true},
         {"not available again", [](QVAudioButton &b) { b.setIsAvailable(false); }, "麦克风_不可用", 0, false},
-        {"an unknown state is only stored", [](QVAudioButton &b) { b.setState(7); }, "麦克风_不可用", 0, false},
+        {"an unknown state is only stored", [](QVAudioButton &b) { b.setState(7); }, "麦克风_不可用", 0,
+         false},
     };
     KeyWindow window;
     QVAudioButton button(&window);
@@ -175,7 +180,8 @@ TEST(QVAudioButtonTest, DelegateIsHeldWeakly)
 
 TEST(QVCustomChangeImageButtonTest, HoverTable)
 {
-    const QPixmap on = solid(Qt::red), onHover = solid(Qt::darkRed), off = solid(Qt::gray), offHover = solid(Qt::black);
+    const QPixmap on = solid(Qt::red), onHover = solid(Qt::darkRed), off = solid(Qt::gray),
+                  offHover = solid(Qt::black);
     struct Case
     {
         const char *name;
@@ -259,8 +265,8 @@ TEST(QVCustomChangeImageButtonTest, ImageSettersOnlyStoreAndCodeMadeButtonsNeedT
 
 TEST(QVControlSupportTest, NamedPicturesComeFromTheResources)
 {
-    for (const char *name : {"下拉", "圈圈", "扬声器_开", "扬声器_关", "扬声器_静音", "扬声器_不可用", "麦克风_开",
-                             "麦克风_关", "麦克风_静音", "麦克风_不可用"}) {
+    for (const char *name : {"下拉", "圈圈", "扬声器_开", "扬声器_关", "扬声器_静音", "扬声器_不可用",
+                             "麦克风_开", "麦克风_关", "麦克风_静音", "麦克风_不可用"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(QVControl::imageNamed(QString::fromUtf8(name)).isNull());
     }

@@ -42,9 +42,11 @@ inline void sendLeave(QWidget *control)
     QCoreApplication::sendEvent(control, &event);
 }
 
-inline void sendMouse(QWidget *control, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+inline void sendMouse(QWidget *control, QEvent::Type type, QPointF at,
+                      Qt::MouseButton button = Qt::LeftButton)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, at, control->mapTo(control->window(), at), control->mapToGlobal(at), button, held,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(control, &event);
@@ -97,11 +99,13 @@ inline QImage render(QWidget *control)
 // Colours compared per channel with a small tolerance for antialiasing and rounding.
 inline ::testing::AssertionResult sameColor(const QColor &actual, const QColor &expected, int tolerance = 3)
 {
-    if (qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance &&
-        qAbs(actual.blue() - expected.blue()) <= tolerance && qAbs(actual.alpha() - expected.alpha()) <= tolerance)
+    if (qAbs(actual.red() - expected.red()) <= tolerance &&
+        qAbs(actual.green() - expected.green()) <= tolerance &&
+        qAbs(actual.blue() - expected.blue()) <= tolerance &&
+        qAbs(actual.alpha() - expected.alpha()) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "colour " << actual.name(QColor::HexArgb).toStdString() << " is not "
-                                         << expected.name(QColor::HexArgb).toStdString();
+    return ::testing::AssertionFailure() << "colour " << actual.name(QColor::HexArgb).toStdString()
+                                         << " is not " << expected.name(QColor::HexArgb).toStdString();
 }
 
 inline QColor pixelAt(const QImage &image, int x, int y)

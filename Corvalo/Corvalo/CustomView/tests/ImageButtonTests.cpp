@@ -66,11 +66,8 @@ TEST(QVImageButtonTest, StatesNamesAndLooks)
         const char *look;
     };
     const Case cases[] = {
-        {0, "Off", 0, "default"},
-        {-1, "Mixed", -1, "hover"},
-        {1, "On", 1, "select"},
-        {999, "999", 999, "disabled"},
-        {42, "999", 999, "disabled"},
+        {0, "Off", 0, "default"},      {-1, "Mixed", -1, "hover"},   {1, "On", 1, "select"},
+        {999, "999", 999, "disabled"}, {42, "999", 999, "disabled"},
     };
     QWidget host;
     LookedButton looked(&host);

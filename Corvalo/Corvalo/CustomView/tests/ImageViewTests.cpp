@@ -11,7 +11,11 @@
 #include <QMimeData>
 #include <QMovie>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include "Corvalo/CustomView/Decorative/QVRoundImageView.h"
 
 using namespace ControlTest;
 using namespace Qt::StringLiterals;
@@ -22,14 +26,13 @@ namespace {
 QByteArray twoFrameGif()
 {
     static const unsigned char bytes[] = {
-        'G', 'I', 'F', '8', '9', 'a', 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,             // screen, 2 colours
-        0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF,                                                  // palette
-        0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0x00, 0x00, 0x00,
-        0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00,                                      // 100 ms
-        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00,
-        0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00,
-        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x4C, 0x01, 0x00,
-        0x3B};
+        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, // screen, 2 colours
+        0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF,                                           // palette
+        0x21, 0xFF, 0x0B, 'N',  'E',  'T',  'S',  'C',  'A',  'P',  'E',  '2',  '.',  '0',
+        0x03, 0x01, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, // 100 ms
+        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01,
+        0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B};
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 
@@ -79,6 +82,38 @@ protected:
     QStringList revealed;
 };
 
+// A one-route HTTP server on loopback: "/image.png" answers the bytes, anything else 404.
+class TinyImageServer
+{
+public:
+    explicit TinyImageServer(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        m_server.listen(QHostAddress(u"127.0.7.1"_s), 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                const QByteArray request = socket->readAll();
+                ++requests;
+                const bool found = request.startsWith("GET /image.png ");
+                const QByteArray body = found ? m_bytes : QByteArray("missing");
+                socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                              QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(u"http://127.0.7.1:%1%2"_s.arg(m_server.serverPort()).arg(path));
+    }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 TEST(QVImageFormatTest, SniffingTable)
@@ -97,10 +132,22 @@ TEST(QVImageFormatTest, SniffingTable)
         {QByteArray("II*\0data", 8), QVImageFormat::TIFF, "tiff"},
         {QByteArray("MM\0*data", 8), QVImageFormat::TIFF, "tiff"},
         {QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), QVImageFormat::WebP, "webp"},
-        {QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0", 16), QVImageFormat::HEIC, "heic"},
-        {QByteArray("\0\0\0\x18" "ftyphevc\0\0\0\0", 16), QVImageFormat::HEIC, "heic"},
-        {QByteArray("\0\0\0\x18" "ftypmif1\0\0\0\0", 16), QVImageFormat::HEIF, "heif"},
-        {QByteArray("\0\0\0\x18" "ftypisom\0\0\0\0", 16), QVImageFormat::Unknown, "png"},
+        {QByteArray("\0\0\0\x18"
+                    "ftypheic\0\0\0\0",
+                    16),
+         QVImageFormat::HEIC, "heic"},
+        {QByteArray("\0\0\0\x18"
+                    "ftyphevc\0\0\0\0",
+                    16),
+         QVImageFormat::HEIC, "heic"},
+        {QByteArray("\0\0\0\x18"
+                    "ftypmif1\0\0\0\0",
+                    16),
+         QVImageFormat::HEIF, "heif"},
+        {QByteArray("\0\0\0\x18"
+                    "ftypisom\0\0\0\0",
+                    16),
+         QVImageFormat::Unknown, "png"},
         {QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16), QVImageFormat::Unknown, "png"},
         {QByteArray("GIF"), QVImageFormat::Unknown, "png"},
         {QByteArray(), QVImageFormat::Unknown, "png"},
@@ -148,6 +195,47 @@ TEST_F(ImageLoaderFixture, DownloadsOnceAndKeepsTheBytesUnderTheAddress)
     });
     QTRY_VERIFY(called);
     EXPECT_FALSE(got.has_value());
+}
+
+TEST_F(ImageLoaderFixture, DownloadsOverHttpAndCachesOnlySuccess)
+{
+    const QByteArray bytes = pngOf(Qt::darkCyan);
+    TinyImageServer server(bytes);
+    QObject context;
+    for (const auto &[path, expectBytes] :
+         {std::pair{u"/image.png"_s, true}, std::pair{u"/gone.png"_s, false}}) {
+        SCOPED_TRACE(path.toStdString());
+        const QUrl url = server.url(path);
+        bool called = false;
+        std::optional<QByteArray> got;
+        loader->loadData(url, &context, [&](const std::optional<QByteArray> &b) {
+            got = b;
+            called = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(called, 5000);
+        EXPECT_EQ(got.has_value(), expectBytes);
+        EXPECT_EQ(loader->cachedData(url.toString()).has_value(), expectBytes);
+        if (expectBytes) {
+            EXPECT_EQ(*got, bytes);
+        }
+    }
+    EXPECT_EQ(server.requests, 2);
+}
+
+TEST_F(ImageLoaderFixture, RoundAvatarShowsItsPlaceholderUntilThePictureArrives)
+{
+    TinyImageServer server(pngOf(Qt::red, QSize(4, 4)));
+    QVRoundImageView avatar;
+    avatar.resize(40, 40);
+    QImage placeholder(2, 2, QImage::Format_ARGB32);
+    placeholder.fill(Qt::gray);
+    QSignalSpy loaded(&avatar, &QVRoundImageView::imageLoaded);
+    avatar.setImageWithURL(server.url(u"/image.png"_s), placeholder, *loader);
+    EXPECT_EQ(avatar.image().size(), QSize(2, 2));
+    EXPECT_EQ(avatar.imageURL(), server.url(u"/image.png"_s).toString());
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(avatar.image().size(), QSize(4, 4));
+    EXPECT_TRUE(sameColor(avatar.image().pixelColor(1, 1), Qt::red));
 }
 
 TEST_F(ImageLoaderFixture, NoCallbackOnceTheContextIsGone)

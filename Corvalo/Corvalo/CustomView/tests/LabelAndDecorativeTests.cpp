@@ -21,8 +21,8 @@ TEST(QVTagTextFieldTest, RoleTable)
         QColor background;
     };
     const Case cases[] = {
-        {1, "老师", blue},     {2, "学员", green}, {3, "体验", green}, {4, "旁听", green},
-        {0, "未知", grey},     {5, "未知", grey},  {-1, "未知", grey},
+        {1, "老师", blue}, {2, "学员", green}, {3, "体验", green}, {4, "旁听", green},
+        {0, "未知", grey}, {5, "未知", grey},  {-1, "未知", grey},
     };
     QWidget host;
     QVTagTextField tag(&host);
@@ -72,8 +72,9 @@ TEST(QVLabeButtonTest, DisabledLabelKeepsTheCursorButSendsNothing)
         Qt::CursorShape cursor;
         int sends;
     };
-    for (const Case &c : {Case{true, false, Qt::PointingHandCursor, 1}, Case{false, false, Qt::PointingHandCursor, 0},
-                          Case{true, true, Qt::ArrowCursor, 1}}) {
+    for (const Case &c :
+         {Case{true, false, Qt::PointingHandCursor, 1}, Case{false, false, Qt::PointingHandCursor, 0},
+          Case{true, true, Qt::ArrowCursor, 1}}) {
         SCOPED_TRACE(testing::Message() << c.enabled << c.abnormal);
         ScopedAbnormal abnormal(c.abnormal);
         label.setLabelEnabled(c.enabled);

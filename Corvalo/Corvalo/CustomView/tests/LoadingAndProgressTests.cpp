@@ -119,7 +119,8 @@ TEST(QVProgressViewTest, GeometryTable)
         const double bh = c.box.height();
         EXPECT_EQ(progress.progressTextFrame(), QRectF(0, 30, c.box.width(), bh / 2));
         EXPECT_EQ(progress.messegText()->geometry(), QRectF(10, bh - 40, c.box.width() - 20, 30).toRect());
-        EXPECT_EQ(progress.progressText()->geometry(), QRectF(0, bh - 30 - bh / 2, c.box.width(), bh / 2).toRect());
+        EXPECT_EQ(progress.progressText()->geometry(),
+                  QRectF(0, bh - 30 - bh / 2, c.box.width(), bh / 2).toRect());
 
         progress.setProgressViewStyle(1);
         QCoreApplication::processEvents();

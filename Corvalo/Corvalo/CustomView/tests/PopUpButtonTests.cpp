@@ -68,7 +68,8 @@ TEST(QVPopUpButtonTest, PointingHandOnlyWhileTheLessonIsLive)
         qint64 liveState;
         Qt::CursorShape cursor;
     };
-    for (const Case &c : {Case{2, Qt::PointingHandCursor}, Case{3, Qt::ArrowCursor}, Case{-1, Qt::ArrowCursor}}) {
+    for (const Case &c :
+         {Case{2, Qt::PointingHandCursor}, Case{3, Qt::ArrowCursor}, Case{-1, Qt::ArrowCursor}}) {
         SCOPED_TRACE(c.liveState);
         ScopedChannel channel(c.liveState);
         sendEnter(&button);

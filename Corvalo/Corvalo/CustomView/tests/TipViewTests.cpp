@@ -89,21 +89,25 @@ TEST(QVTipViewTest, BlankTextShowsNothingAndRemovesATipOnShow)
     QTRY_VERIFY(tip.isNull());
 }
 
-TEST_F(ShortTipTime, DismissesItselfWhileAModalDialogRuns)
+TEST(QVTipViewTest, DismissesItselfAfterThreeSecondsWhileAModalDialogRuns)
 {
+    // The real display time.
     KeyWindow window;
     QPointer<QVTipView> tip = new QVTipView;
     tip->setTipText(u"网络异常"_s);
     tip->showWithView(&window);
     QDialog dialog(&window);
     dialog.setWindowModality(Qt::ApplicationModal);
-    bool goneWhileModal = false;
-    QTimer::singleShot(1000, &dialog, [&] {
-        goneWhileModal = tip.isNull() || !tip->isVisible();
+    bool shownAfterTwoSeconds = false;
+    bool goneAfterThreeSeconds = false;
+    QTimer::singleShot(2500, &dialog, [&] { shownAfterTwoSeconds = !tip.isNull() && tip->isVisible(); });
+    QTimer::singleShot(3300, &dialog, [&] {
+        goneAfterThreeSeconds = tip.isNull() || !tip->isVisible();
         dialog.accept();
     });
     dialog.exec();
-    EXPECT_TRUE(goneWhileModal);
+    EXPECT_TRUE(shownAfterTwoSeconds);
+    EXPECT_TRUE(goneAfterThreeSeconds);
     QTRY_VERIFY(tip.isNull());
 }
 

@@ -78,16 +78,17 @@ TEST(QVWarningViewControllerTest, TypeAnswerTable)
         const char *block; // "" for none
     };
     const Case cases[] = {
-        {0, Answer::Confirm, true, "confirm"},  {0, Answer::Close, true, "confirm"},
-        {0, Answer::Close, false, "confirm"},   {1, Answer::Confirm, true, "confirm"},
-        {1, Answer::Cancel, true, "cancel"},    {1, Answer::Close, true, "cancel"},
-        {2, Answer::Confirm, true, "confirm"},  {2, Answer::Close, true, "cancel"},
-        {3, Answer::Close, true, ""},           {7, Answer::Confirm, false, "confirm"},
-        {7, Answer::Cancel, false, "cancel"},   {7, Answer::Close, true, ""},
+        {0, Answer::Confirm, true, "confirm"}, {0, Answer::Close, true, "confirm"},
+        {0, Answer::Close, false, "confirm"},  {1, Answer::Confirm, true, "confirm"},
+        {1, Answer::Cancel, true, "cancel"},   {1, Answer::Close, true, "cancel"},
+        {2, Answer::Confirm, true, "confirm"}, {2, Answer::Close, true, "cancel"},
+        {3, Answer::Close, true, ""},          {7, Answer::Confirm, false, "confirm"},
+        {7, Answer::Cancel, false, "cancel"},  {7, Answer::Close, true, ""},
     };
     KeyWindow window;
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " answer " << int(c.answer) << " box " << c.checkBoxOn);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.type << " answer " << int(c.answer) << " box " << c.checkBoxOn);
         Outcome outcome;
         QPointer<QVWarningViewController> dialog = makeDialog(outcome, c.type, u"不再提示"_s);
         dialog->presentAsModalWindow(&window);
@@ -127,7 +128,8 @@ TEST(QVWarningViewControllerTest, ButtonsShownByType)
         qint64 type;
         bool confirmShown, cancelShown;
     };
-    const Case cases[] = {{0, true, false}, {1, true, true}, {2, true, false}, {3, false, false}, {-4, true, true}};
+    const Case cases[] = {
+        {0, true, false}, {1, true, true}, {2, true, false}, {3, false, false}, {-4, true, true}};
     KeyWindow window;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);

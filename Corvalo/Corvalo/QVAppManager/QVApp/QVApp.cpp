@@ -33,7 +33,7 @@ QVApp &QVApp::sharedApp()
     return *app;
 }
 
-QVApp::QVApp(Setup setup) : m_setup(std::move(setup))
+QVApp::QVApp(Setup setup) : m_setup(std::move(setup)), m_timer(this)
 {
     if (!m_setup.machine)
         m_setup.machine = std::make_shared<MachineProfile>();

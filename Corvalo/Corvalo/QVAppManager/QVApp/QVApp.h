@@ -385,5 +385,5 @@ private:
     bool m_isGiveUP = false;
     qint64 m_isTestSpaker = 0, m_isTestMIC = 0, m_isTestCamera = 0;
     qint64 m_terminateType = 0;
-    QTimer m_timer;
+    QTimer m_timer; // a child, so it moves to the main thread with the state
 };

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -185,6 +187,27 @@ TEST_F(QVAppTest, SessionTimerRefreshesOnTheMainThreadWhetherSignedInOrNot)
     EXPECT_EQ(app().timer().interval(), 15);
     EXPECT_TRUE(QTest::qWaitFor([&] { return keeper.refreshes >= 2; }, 2000));
     app().setSessionKeeper(nullptr);
+}
+
+TEST_F(QVAppTest, StateMadeOnAnotherThreadKeepsItsTimerOnTheMainThread)
+{
+    QVTimings fast;
+    fast.sessionRefresh = std::chrono::milliseconds(15);
+    QVTimings::replace(fast);
+    std::unique_ptr<QVApp> made;
+    std::thread([&] {
+        QVApp::Setup setup;
+        setup.settingsFile = m_dir.filePath(u"defaults.ini"_s);
+        setup.machine = std::make_shared<MachineProfile>(machineRoot());
+        made = std::make_unique<QVApp>(setup);
+    }).join();
+    QVTimings::reset();
+    CountingKeeper keeper;
+    made->setSessionKeeper(&keeper);
+    EXPECT_EQ(made->thread(), QThread::currentThread());
+    EXPECT_EQ(made->timer().thread(), QThread::currentThread());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keeper.refreshes >= 1; }, 2000));
+    made->setSessionKeeper(nullptr);
 }
 
 TEST(QVAppShared, OneInstanceWithTheRealInterval)
