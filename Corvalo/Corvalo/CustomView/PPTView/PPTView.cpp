@@ -13,6 +13,7 @@
 #include "UIKit/NSView/NSView+WJCommon.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>

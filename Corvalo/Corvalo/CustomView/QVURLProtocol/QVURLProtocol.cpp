@@ -117,7 +117,8 @@ std::optional<QString> QVURLProtocol::localPathForURL(const QUrl &url, const Inp
         return std::nullopt;
 
     // The address without query and fragment, decoded: the parts name files.
-    const QString address = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyDecoded);
+    const QString address = url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                            + url.path(QUrl::FullyDecoded);
     const QString &id = inputs.coursewareID;
     const QStringList parts = id.isEmpty() ? QStringList{address} : address.split(id);
     const QString fontFolder = inputs.resourcesPath + u"/Courseware/Font"_s;

@@ -15,8 +15,10 @@
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
 #include "WKJSBridge.h"
+#include "WebJSBridgeBase.h"
 
 #include <QChildEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QWebEngineProfile>
@@ -34,6 +36,12 @@ QVWebView::QVWebView(QWebEngineProfile *profile, QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     page()->scripts().insert(SteupBridge_UserScript());
     m_bridge = WKJSBridge::bridgeForWebView(this);
+    // The bridge log shows the page's messages; the session token of "getUserInfo" stays masked.
+    static const bool filtered = [] {
+        WebJSBridgeBase::setLogFilter([](const QJsonObject &object) { return QVLog::maskSecrets(object); });
+        return true;
+    }();
+    Q_UNUSED(filtered);
     WKJSBridge::enableLogging();
     registerHandlers();
 }

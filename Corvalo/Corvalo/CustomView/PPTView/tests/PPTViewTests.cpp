@@ -7,6 +7,8 @@
 #include "Foundation/NSData/NSData+WJEncrypt.h"
 
 #include <QImage>
+#include <QRandomGenerator>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -42,8 +44,13 @@ protected:
 
 TEST_F(PPTViewTest, TwoMessagesForOnePackageGiveOneDownloadAndTheLaterPage)
 {
-    m_host->putFile(u"/packs/p1.zip"_s, school::makeZip(school::pagePackage()));
-    m_host->setSlow(u"/packs/p1.zip"_s, 8 * 1024, 15);
+    // Noise does not compress: the archive is large enough to arrive in many pieces.
+    QList<school::ZipEntry> entries = school::pagePackage();
+    QByteArray noise(128 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    entries.append({"noise.bin", noise});
+    m_host->putFile(u"/packs/p1.zip"_s, school::makeZip(entries));
+    m_host->setSlow(u"/packs/p1.zip"_s, 8 * 1024, 20);
     m_view.setModel(page(u"p1"_s, u"1.png"_s, m_cdn + u"/packs/p1.zip"_s));
     ASSERT_TRUE(m_view.progressView());
     EXPECT_EQ(m_view.progressView()->messegText()->text(), u"正在下载课件..."_s);
@@ -51,8 +58,10 @@ TEST_F(PPTViewTest, TwoMessagesForOnePackageGiveOneDownloadAndTheLaterPage)
     m_view.setModel(later);
     // The slow body reports progress on the way.
     ASSERT_TRUE(waitFor([&] {
-        return m_view.progressView() && m_view.progressView()->progressLayer().strokeEnd > 0
-               && m_view.progressView()->progressLayer().strokeEnd < 1;
+        if (!m_view.progressView())
+            return false;
+        const QString shown = m_view.progressView()->progressText()->text();
+        return shown.endsWith(u'%') && shown != u"0%"_s && shown != u"100%"_s;
     }));
     ASSERT_TRUE(waitFor([&] { return !m_view.image().isNull(); }));
     EXPECT_TRUE(ready(u"p1"_s));
@@ -208,7 +217,7 @@ TEST_F(PPTViewTest, ThePageAndItsOverlayRender)
     ASSERT_TRUE(waitFor([&] { return m_view.drawView() && m_view.drawView()->hasBitmapLayer(); }));
     QTest::qWait(100);
     const QImage shot = m_view.grab().toImage();
-    shot.save(m_dir.filePath(u"pptview.png"_s));
+    shot.save(QDir::temp().filePath(u"corvalo-pptview.png"_s));
     EXPECT_EQ(QColor(shot.pixel(20, 100)), QColor(0x33, 0x66, 0xcc)); // the page
     EXPECT_EQ(QColor(shot.pixel(320, 240)), QColor(0x00, 0xbf, 0xff)); // the stroke over it
     EXPECT_EQ(QColor(shot.pixel(320, 20)).alpha(), 255);

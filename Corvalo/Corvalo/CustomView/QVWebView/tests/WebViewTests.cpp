@@ -1,6 +1,7 @@
 #include "CoursewareFixture.h"
 
 #include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
+#include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 #include "Corvalo/Messages/PPTModel.h"
 #include "Corvalo/Models/QVChannelModel.h"
@@ -107,7 +108,7 @@ TEST_F(WebViewTest, APackageLoadsItsFilesLocallyAndTalksThroughTheBridge)
     board->messageBody->height = 720;
     view.setModel(board);
     ASSERT_TRUE(waitFor([&] { return view.drawView() && view.drawView()->renderCount() > 0; }));
-    view.grab().save(m_dir.filePath(u"webview.png"_s));
+    view.grab().save(QDir::temp().filePath(u"corvalo-webview.png"_s));
 }
 
 TEST_F(WebViewTest, TheTeacherHearsTheLecturer)
