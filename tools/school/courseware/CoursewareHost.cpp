@@ -76,8 +76,9 @@ private:
             socket->disconnectFromHost();
             return;
         }
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + served->contentType + "\r\nContent-Length: "
-                      + QByteArray::number(served->bytes.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + served->contentType +
+                      "\r\nContent-Length: " + QByteArray::number(served->bytes.size()) +
+                      "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
         if (served->chunk <= 0) {
             socket->write(served->bytes);
             socket->disconnectFromHost();
@@ -122,8 +123,9 @@ std::optional<quint16> CoursewareHost::listen(const QHostAddress &address, quint
 {
     std::optional<quint16> result;
     QString message;
-    QMetaObject::invokeMethod(m_service, [&] { result = m_service->listen(address, port, &message); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_service, [&] { result = m_service->listen(address, port, &message); },
+        Qt::BlockingQueuedConnection);
     if (error)
         *error = message;
     return result;

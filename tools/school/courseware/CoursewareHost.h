@@ -42,7 +42,8 @@ public:
 
 private:
     friend class CoursewareService;
-    struct Served {
+    struct Served
+    {
         QByteArray bytes;
         QByteArray contentType;
         int chunk = 0;

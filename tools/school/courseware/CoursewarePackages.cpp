@@ -35,10 +35,10 @@ QByteArray makeZip(const QList<ZipEntry> &entries)
         zip_fileinfo info{};
         const uLong mode = entry.symlink ? kLinkMode : entry.name.endsWith('/') ? kFolderMode : kFileMode;
         info.external_fa = mode << 16;
-        const int opened = zipOpenNewFileInZip4(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                                Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                                Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnUnix,
-                                                entry.utf8 ? kUtf8Flag : 0);
+        const int opened =
+            zipOpenNewFileInZip4(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                 Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                 Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnUnix, entry.utf8 ? kUtf8Flag : 0);
         if (opened != ZIP_OK) {
             zipClose(zip, nullptr);
             return {};

@@ -8,7 +8,8 @@
 
 namespace school {
 
-struct ZipEntry {
+struct ZipEntry
+{
     QByteArray name;      // as stored
     QByteArray data;      // a folder entry's name ends with "/" and has no data
     bool utf8 = true;     // sets the UTF-8 flag of the entry

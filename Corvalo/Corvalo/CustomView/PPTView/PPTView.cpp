@@ -49,7 +49,8 @@ bool encryptFilesBelow(const QString &folder)
         }
         const std::optional<QByteArray> sealed = WJ::wj_encryptedWithAESUsingKey(bytes, key);
         QSaveFile out(path);
-        if (!sealed || !out.open(QIODevice::WriteOnly) || out.write(*sealed) != sealed->size() || !out.commit()) {
+        if (!sealed || !out.open(QIODevice::WriteOnly) || out.write(*sealed) != sealed->size() ||
+            !out.commit()) {
             QVLogError("课件加密失败：{}", path);
             return false;
         }
@@ -59,10 +60,7 @@ bool encryptFilesBelow(const QString &folder)
 
 } // namespace
 
-PPTView::PPTView(QWidget *parent)
-    : QWidget(parent)
-{
-}
+PPTView::PPTView(QWidget *parent) : QWidget(parent) {}
 
 void PPTView::setModel(std::shared_ptr<PPTModel> model)
 {
@@ -132,8 +130,8 @@ void PPTView::downloadZipWithURL(const QString &url, const QString &fileID, std:
     if (m_downloadingZips.contains(fileID))
         return;
     // The stored-file address of the message this download is for, for a retry.
-    const QString storeURL = m_model && m_model->messageBody->fileId == fileID ? m_model->messageBody->fileStoreageURL
-                                                                               : QString();
+    const QString storeURL =
+        m_model && m_model->messageBody->fileId == fileID ? m_model->messageBody->fileStoreageURL : QString();
     addProgressView();
     m_downloadingZips.append(fileID);
     QPointer<PPTView> self(this);
@@ -190,10 +188,13 @@ void PPTView::downloadFailed(const QString &url, const QString &fileID, const QS
             const QString fresh = answer.toString();
             if (self->m_url == url)
                 self->m_url = fresh;
-            self->downloadZipWithURL(fresh, fileID, [self, fresh, show] {
-                if (self && self->m_url == fresh && show)
-                    show();
-            }, retriesLeft - 1);
+            self->downloadZipWithURL(
+                fresh, fileID,
+                [self, fresh, show] {
+                    if (self && self->m_url == fresh && show)
+                        show();
+                },
+                retriesLeft - 1);
         },
         [self, url](const QVNetworkError &error) {
             QVLogDebug("获取zip下载地址失败。{}", error.localizedDescription);
@@ -216,7 +217,8 @@ void PPTView::showPage()
     QFile file(*page);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const std::optional<QByteArray> bytes = WJ::wj_decryptedWithAESUsingKey(file.readAll(), QVConfig::current()->appKey());
+    const std::optional<QByteArray> bytes =
+        WJ::wj_decryptedWithAESUsingKey(file.readAll(), QVConfig::current()->appKey());
     if (!bytes)
         return;
     QBuffer buffer;

@@ -86,7 +86,8 @@ public:
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
         const QUrl remote = QVURLProtocol::remoteURL(job->requestUrl());
-        const std::optional<QString> path = QVURLProtocol::localPathForURL(remote, QVURLProtocol::currentInputs());
+        const std::optional<QString> path =
+            QVURLProtocol::localPathForURL(remote, QVURLProtocol::currentInputs());
         if (!path) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -98,7 +99,8 @@ public:
             return;
         }
         // Module scripts are refused without a script type.
-        const QByteArray mime = QMimeDatabase().mimeTypeForFile(*path, QMimeDatabase::MatchExtension).name().toUtf8();
+        const QByteArray mime =
+            QMimeDatabase().mimeTypeForFile(*path, QMimeDatabase::MatchExtension).name().toUtf8();
         QVLogVerbose("本地课件资源：{} -> {}", remote, *path);
         job->reply(mime, file);
     }
@@ -117,8 +119,8 @@ std::optional<QString> QVURLProtocol::localPathForURL(const QUrl &url, const Inp
         return std::nullopt;
 
     // The address without query and fragment, decoded: the parts name files.
-    const QString address = url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-                            + url.path(QUrl::FullyDecoded);
+    const QString address = url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) +
+                            url.path(QUrl::FullyDecoded);
     const QString &id = inputs.coursewareID;
     const QStringList parts = id.isEmpty() ? QStringList{address} : address.split(id);
     const QString fontFolder = inputs.resourcesPath + u"/Courseware/Font"_s;

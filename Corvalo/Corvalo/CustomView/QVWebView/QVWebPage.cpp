@@ -7,8 +7,7 @@
 #include <QSslConfiguration>
 #include <QWebEngineCertificateError>
 
-QVWebPage::QVWebPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
+QVWebPage::QVWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
     connect(this, &QWebEnginePage::certificateError, this, &QVWebPage::onCertificateError);
 }

@@ -14,8 +14,8 @@
 #include "Foundation/NSDictionary/WJOrderedMap.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
-#include "WKJSBridge.h"
 #include "WebJSBridgeBase.h"
+#include "WKJSBridge.h"
 
 #include <QChildEvent>
 #include <QDir>
@@ -26,8 +26,7 @@
 
 using namespace Qt::StringLiterals;
 
-QVWebView::QVWebView(QWebEngineProfile *profile, QWidget *parent)
-    : QWebEngineView(parent)
+QVWebView::QVWebView(QWebEngineProfile *profile, QWidget *parent) : QWebEngineView(parent)
 {
     QWebEngineProfile *const used = profile ? profile : QWebEngineProfile::defaultProfile();
     QVURLProtocol::install(QWebEngineProfile::defaultProfile());
@@ -51,22 +50,24 @@ QVWebView::~QVWebView() = default;
 void QVWebView::registerHandlers()
 {
     QPointer<QVWebView> self(this);
-    m_bridge->registerHandler(u"getUserInfo"_s, [self](const std::optional<QJsonValue> &, const QVJBResponseCallback &respond) {
-        // The token goes only to the start page this view loaded, never to a page it navigated to.
-        if (!self || !self->isAtLoadedStartPage()) {
-            QVLogWarn("getUserInfo 被拒绝：{}", self ? self->page()->url() : QUrl());
-            return;
-        }
-        if (respond)
-            respond(QJsonValue(userInfoText()));
-    });
-    m_bridge->registerHandler(u"setPageFinished"_s, [self](const std::optional<QJsonValue> &, const QVJBResponseCallback &) {
-        if (!self)
-            return;
-        self->QWidget::show();
-        self->m_isPageFinished = true;
-        self->showLineAndText();
-    });
+    m_bridge->registerHandler(
+        u"getUserInfo"_s, [self](const std::optional<QJsonValue> &, const QVJBResponseCallback &respond) {
+            // The token goes only to the start page this view loaded, never to a page it navigated to.
+            if (!self || !self->isAtLoadedStartPage()) {
+                QVLogWarn("getUserInfo 被拒绝：{}", self ? self->page()->url() : QUrl());
+                return;
+            }
+            if (respond)
+                respond(QJsonValue(userInfoText()));
+        });
+    m_bridge->registerHandler(u"setPageFinished"_s,
+                              [self](const std::optional<QJsonValue> &, const QVJBResponseCallback &) {
+                                  if (!self)
+                                      return;
+                                  self->QWidget::show();
+                                  self->m_isPageFinished = true;
+                                  self->showLineAndText();
+                              });
 }
 
 bool QVWebView::isAtLoadedStartPage() const
@@ -202,7 +203,8 @@ void QVWebView::setModel(std::shared_ptr<PPTModel> model)
 {
     m_model = std::move(model);
     showLineAndText();
-    if (m_model && m_model->ppt_cmd == PPTModel::kSingleClose && PPTManager::sharedPPT().isFreeModel() && m_drawView)
+    if (m_model && m_model->ppt_cmd == PPTModel::kSingleClose && PPTManager::sharedPPT().isFreeModel() &&
+        m_drawView)
         m_drawView->hide();
 }
 
@@ -211,20 +213,23 @@ void QVWebView::showLineAndText()
     if (!m_isPageFinished)
         return;
     QPointer<QVWebView> self(this);
-    QMetaObject::invokeMethod(this, [self] {
-        if (!self)
-            return;
-        if (!self->m_model) {
-            self->removeDrawView();
-            return;
-        }
-        if (PPTManager::sharedPPT().isFreeModel()) {
-            if (QVApp::sharedApp().userRole().toLongLong() == 1)
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self)
+                return;
+            if (!self->m_model) {
                 self->removeDrawView();
-            return;
-        }
-        self->drawViewMadeOnce()->drawLineAndTextWith(self->m_model);
-    }, Qt::QueuedConnection);
+                return;
+            }
+            if (PPTManager::sharedPPT().isFreeModel()) {
+                if (QVApp::sharedApp().userRole().toLongLong() == 1)
+                    self->removeDrawView();
+                return;
+            }
+            self->drawViewMadeOnce()->drawLineAndTextWith(self->m_model);
+        },
+        Qt::QueuedConnection);
 }
 
 void QVWebView::removeDrawLineAndTextWith()
@@ -356,7 +361,8 @@ bool QVWebView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         // A control-click counts as a right-button press; both are swallowed.
-        const bool controlClick = mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier);
+        const bool controlClick =
+            mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier);
         if (mouse->button() == Qt::RightButton || controlClick)
             return true;
         break;

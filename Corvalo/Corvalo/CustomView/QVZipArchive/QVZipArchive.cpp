@@ -56,8 +56,8 @@ bool QVZipArchive::isSafeEntryName(const QString &name)
 
 bool QVZipArchive::isPlainComponent(const QString &name)
 {
-    return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') && !name.contains(u'\\')
-           && !name.contains(QChar(0));
+    return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
 std::optional<QString> QVZipArchive::pathInside(const QString &folder, const QString &relative)
@@ -88,22 +88,23 @@ QVZipArchive::Result QVZipArchive::unzipFileAtPath(const QString &archive, const
     while (status == UNZ_OK) {
         unz_file_info64 info{};
         QByteArray raw(4096, Qt::Uninitialized);
-        if (unzGetCurrentFileInfo64(zip.get(), &info, raw.data(), uLong(raw.size()), nullptr, 0, nullptr, 0) != UNZ_OK) {
+        if (unzGetCurrentFileInfo64(zip.get(), &info, raw.data(), uLong(raw.size()), nullptr, 0, nullptr,
+                                    0) != UNZ_OK) {
             result.error = u"a damaged entry"_s;
             return result;
         }
         raw.truncate(qsizetype(std::min<uLong>(info.size_filename, uLong(raw.size()))));
         const QString name = entryName(raw, info.flag);
-        const std::optional<QString> target = isSafeEntryName(name) && !isLinkEntry(info)
-                                                  ? pathInside(folder, name)
-                                                  : std::nullopt;
+        const std::optional<QString> target =
+            isSafeEntryName(name) && !isLinkEntry(info) ? pathInside(folder, name) : std::nullopt;
         if (!target) {
             QVLogWarn("课件包条目被拒绝：{}", name);
             result.refused.append(name);
         } else if (name.endsWith(u'/')) {
             QDir().mkpath(*target);
         } else {
-            if (!QDir().mkpath(QFileInfo(*target).absolutePath()) || unzOpenCurrentFile(zip.get()) != UNZ_OK) {
+            if (!QDir().mkpath(QFileInfo(*target).absolutePath()) ||
+                unzOpenCurrentFile(zip.get()) != UNZ_OK) {
                 result.error = u"an entry cannot be opened: "_s + name;
                 return result;
             }

@@ -14,9 +14,9 @@ public:
 
     struct Result
     {
-        bool ok = false;          // the archive was read to its end and every kept entry written
-        QStringList files;        // the files written, relative to the folder
-        QStringList refused;      // entry names that were skipped: absolute, "..", "\", links
+        bool ok = false;     // the archive was read to its end and every kept entry written
+        QStringList files;   // the files written, relative to the folder
+        QStringList refused; // entry names that were skipped: absolute, "..", "\", links
         QString error;
     };
 

@@ -78,10 +78,7 @@ protected:
         enter(QStringLiteral("10001"), 2);
     }
 
-    void TearDown() override
-    {
-        QVConfig::setCurrent(nullptr);
-    }
+    void TearDown() override { QVConfig::setCurrent(nullptr); }
 
     // A student (role 2) or the teacher (role 1) in the fixture channel.
     void enter(const QString &openID, int role)
@@ -97,7 +94,8 @@ protected:
                                  {QStringLiteral("token"), user.value(QStringLiteral("token"))},
                                  {QStringLiteral("userRole"), role}};
         QVApp &app = QVApp::sharedApp();
-        app.setNetworkStartupParameters(QString::fromUtf8(QJsonDocument(launch).toJson(QJsonDocument::Compact)));
+        app.setNetworkStartupParameters(
+            QString::fromUtf8(QJsonDocument(launch).toJson(QJsonDocument::Compact)));
         app.handleLoginAuthJSON();
     }
 

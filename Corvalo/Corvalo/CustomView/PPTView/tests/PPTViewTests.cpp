@@ -7,8 +7,8 @@
 #include "Foundation/NSData/NSData+WJEncrypt.h"
 
 #include <QImage>
-#include <QRandomGenerator>
 #include <QLabel>
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
@@ -108,7 +108,8 @@ TEST_F(PPTViewTest, UnzippedFilesAreSealedAndOpenToTheArchiveBytes)
 TEST_F(PPTViewTest, TheStoredFileIsFetchedThroughASignedAddress)
 {
     m_school->putFile(u"/courseware/p3.zip"_s, school::makeZip(school::pagePackage()));
-    m_view.setModel(page(u"p3"_s, u"1.png"_s, m_cdn + u"/never.zip"_s, u"https://store.school.test/x/p3.zip"_s));
+    m_view.setModel(
+        page(u"p3"_s, u"1.png"_s, m_cdn + u"/never.zip"_s, u"https://store.school.test/x/p3.zip"_s));
     ASSERT_TRUE(waitFor([&] { return !m_view.image().isNull(); }));
     EXPECT_EQ(m_school->requests(u"/rest/v1/oss/obtain/accessible/source"_s).size(), 1);
     EXPECT_EQ(m_school->requests(u"/files"_s).size(), 1);
@@ -119,7 +120,8 @@ TEST_F(PPTViewTest, TheStoredFileIsFetchedThroughASignedAddress)
 TEST_F(PPTViewTest, AFailingDownloadIsRetriedABoundedNumberOfTimes)
 {
     // The signed address names a file the school does not have: every download ends with 404.
-    m_view.setModel(page(u"p4"_s, u"1.png"_s, m_cdn + u"/never.zip"_s, u"https://store.school.test/x/p4.zip"_s));
+    m_view.setModel(
+        page(u"p4"_s, u"1.png"_s, m_cdn + u"/never.zip"_s, u"https://store.school.test/x/p4.zip"_s));
     const QString route = u"/rest/v1/oss/obtain/accessible/source"_s;
     ASSERT_TRUE(waitFor([&] { return m_school->requests(route).size() == 1 + PPTView::kDownloadRetries; }));
     ASSERT_TRUE(waitFor([&] { return !m_view.progressView() && m_view.downloadingZips().isEmpty(); }));
@@ -152,9 +154,11 @@ TEST_F(PPTViewTest, EscapingEntriesAndFileIDsWriteNothingOutsideTheCaches)
     QTest::qWait(200);
     EXPECT_TRUE(m_host->requestedPaths().isEmpty());
     QStringList after = filesBelow(s_home);
-    after.removeIf([&](const QString &file) { return file.startsWith(QDir(s_home).relativeFilePath(cachesPath())); });
+    after.removeIf(
+        [&](const QString &file) { return file.startsWith(QDir(s_home).relativeFilePath(cachesPath())); });
     QStringList expected = before;
-    expected.removeIf([&](const QString &file) { return file.startsWith(QDir(s_home).relativeFilePath(cachesPath())); });
+    expected.removeIf(
+        [&](const QString &file) { return file.startsWith(QDir(s_home).relativeFilePath(cachesPath())); });
     EXPECT_EQ(after, expected);
     EXPECT_FALSE(QFile::exists(u"/tmp/corvalo-absolute.txt"_s));
 }
@@ -218,7 +222,7 @@ TEST_F(PPTViewTest, ThePageAndItsOverlayRender)
     QTest::qWait(100);
     const QImage shot = m_view.grab().toImage();
     shot.save(QDir::temp().filePath(u"corvalo-pptview.png"_s));
-    EXPECT_EQ(QColor(shot.pixel(20, 100)), QColor(0x33, 0x66, 0xcc)); // the page
+    EXPECT_EQ(QColor(shot.pixel(20, 100)), QColor(0x33, 0x66, 0xcc));  // the page
     EXPECT_EQ(QColor(shot.pixel(320, 240)), QColor(0x00, 0xbf, 0xff)); // the stroke over it
     EXPECT_EQ(QColor(shot.pixel(320, 20)).alpha(), 255);
 }

@@ -49,7 +49,11 @@ protected:
 
 TEST_F(URLProtocol, DecidesBetweenLocalFilesAndTheNetwork)
 {
-    struct Case { QString address; QString answer; };
+    struct Case
+    {
+        QString address;
+        QString answer;
+    };
     const QList<Case> cases = {
         {u"https://cdn1.corvalo.test/pack/c77/web/js/app.js"_s, u"Caches/c77/web/js/app.js"_s},
         {u"https://cdn2.corvalo.test:8443/pack/c77/web/js/app.js?v=3#top"_s, u"Caches/c77/web/js/app.js"_s},
@@ -59,7 +63,8 @@ TEST_F(URLProtocol, DecidesBetweenLocalFilesAndTheNetwork)
         {u"https://cdn1.corvalo.test/pack/c77/fonts/Foo.TTF"_s, u"Resources/Courseware/Font/Foo.TTF"_s},
         {u"https://cdn1.corvalo.test/fonts/Foo.TTF"_s, u"Resources/Courseware/Font/Foo.TTF"_s},
         {u"https://cdn1.corvalo.test/fonts/foo.ttf"_s, u"network"_s},
-        {u"https://CDN1.corvalo.test/pack/c77/web/js/app.js"_s, u"Caches/c77/web/js/app.js"_s}, // hosts are lower-cased by QUrl
+        {u"https://CDN1.corvalo.test/pack/c77/web/js/app.js"_s,
+         u"Caches/c77/web/js/app.js"_s}, // hosts are lower-cased by QUrl
         {u"https://elsewhere.test/pack/c77/web/js/app.js"_s, u"network"_s},
         {u"http://cdn1.corvalo.test/pack/c77/web/js/app.js"_s, u"Caches/c77/web/js/app.js"_s},
         {u"https://cdn1.corvalo.test/pack/c77/web/index.html"_s, u"network"_s},
@@ -81,7 +86,8 @@ TEST_F(URLProtocol, WithoutCoursewareOnlyFontsAreLocal)
 {
     m_inputs.coursewareID.clear();
     m_inputs.coursewareURL.clear();
-    EXPECT_EQ(decide(u"https://cdn1.corvalo.test/pack/c77/fonts/Foo.TTF"_s), u"Resources/Courseware/Font/Foo.TTF"_s);
+    EXPECT_EQ(decide(u"https://cdn1.corvalo.test/pack/c77/fonts/Foo.TTF"_s),
+              u"Resources/Courseware/Font/Foo.TTF"_s);
     EXPECT_EQ(decide(u"https://cdn1.corvalo.test/pack/c77/web/js/app.js"_s), u"network"_s);
     EXPECT_EQ(decide(u"https://cdn1.corvalo.test/pack/c77/Common/base.css"_s), u"network"_s);
 }

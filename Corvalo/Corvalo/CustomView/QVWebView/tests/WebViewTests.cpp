@@ -9,6 +9,7 @@
 #include "WKJSBridge.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QJsonObject>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -38,7 +39,8 @@ protected:
         app.setCoursewareID(u"h1"_s);
         app.setCoursewareURL(m_startPage);
         app.setUserToken(u"user-token-10001"_s);
-        auto user = QVUserInfoModel::fromJson(QJsonObject{{u"realName"_s, u"李小明"_s}, {u"openID"_s, u"10001"_s}});
+        auto user =
+            QVUserInfoModel::fromJson(QJsonObject{{u"realName"_s, u"李小明"_s}, {u"openID"_s, u"10001"_s}});
         app.setUserInfo(user);
         auto channel = QVChannelModel::fromJson(QJsonObject{{u"anchorID"_s, u"20001"_s}});
         app.setChannelInfo(channel);
@@ -48,15 +50,18 @@ protected:
     QJsonObject report(QVWebView &view)
     {
         QJsonObject result;
-        waitFor([&] {
-            view.page()->runJavaScript(u"JSON.stringify(window.report || null)"_s, [&](const QVariant &value) {
-                const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
-                if (document.isObject())
-                    result = document.object();
-            });
-            QTest::qWait(50);
-            return !result.isEmpty();
-        }, 30000);
+        waitFor(
+            [&] {
+                view.page()->runJavaScript(
+                    u"JSON.stringify(window.report || null)"_s, [&](const QVariant &value) {
+                        const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+                        if (document.isObject())
+                            result = document.object();
+                    });
+                QTest::qWait(50);
+                return !result.isEmpty();
+            },
+            30000);
         return result;
     }
 
@@ -88,9 +93,10 @@ TEST_F(WebViewTest, APackageLoadsItsFilesLocallyAndTalksThroughTheBridge)
     // Only the package and the start page came from the host.
     EXPECT_EQ(hostRequestsButFavicon(), (QStringList{u"/packs/h1.zip"_s, u"/cw/h1/web/index.html"_s}));
 
-    const QJsonObject info = QJsonDocument::fromJson(loaded.value(u"userInfo"_s).toString().toUtf8()).object();
-    EXPECT_EQ(info.keys(), (QStringList{u"clientID"_s, u"deviceType"_s, u"group_id"_s, u"openID"_s, u"token"_s,
-                                        u"userRole"_s, u"username"_s}));
+    const QJsonObject info =
+        QJsonDocument::fromJson(loaded.value(u"userInfo"_s).toString().toUtf8()).object();
+    EXPECT_EQ(info.keys(), (QStringList{u"clientID"_s, u"deviceType"_s, u"group_id"_s, u"openID"_s,
+                                        u"token"_s, u"userRole"_s, u"username"_s}));
     EXPECT_EQ(info.value(u"username"_s).toString(), u"李小明"_s);
     EXPECT_EQ(info.value(u"token"_s).toString(), u"user-token-10001"_s);
     EXPECT_EQ(info.value(u"group_id"_s).toString(), u"30001"_s);
@@ -119,7 +125,8 @@ TEST_F(WebViewTest, TheTeacherHearsTheLecturer)
     view.show();
     view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
     const QJsonObject loaded = report(view);
-    const QJsonObject info = QJsonDocument::fromJson(loaded.value(u"userInfo"_s).toString().toUtf8()).object();
+    const QJsonObject info =
+        QJsonDocument::fromJson(loaded.value(u"userInfo"_s).toString().toUtf8()).object();
     EXPECT_EQ(info.size(), 8);
     EXPECT_EQ(info.value(u"lectureID"_s).toString(), u"20001"_s);
     EXPECT_EQ(info.value(u"userRole"_s).toString(), u"1"_s);
@@ -167,12 +174,14 @@ TEST_F(WebViewTest, APackageInTheCacheLoadsAtOnceAndSceneChangesReachThePage)
     ASSERT_FALSE(report(view).isEmpty());
     EXPECT_EQ(hostRequestsButFavicon(), QStringList{u"/cw/h1/web/index.html"_s});
 
-    view.page()->runJavaScript(u"window.scenes = []; jsBridge.register('changeScene', function (d) { window.scenes.push(d); });"_s);
+    view.page()->runJavaScript(
+        u"window.scenes = []; jsBridge.register('changeScene', function (d) { window.scenes.push(d); });"_s);
     QTest::qWait(100);
     view.changeMediaScene(2);
     QString scenes;
     ASSERT_TRUE(waitFor([&] {
-        view.page()->runJavaScript(u"JSON.stringify(window.scenes)"_s, [&](const QVariant &v) { scenes = v.toString(); });
+        view.page()->runJavaScript(u"JSON.stringify(window.scenes)"_s,
+                                   [&](const QVariant &v) { scenes = v.toString(); });
         QTest::qWait(50);
         return scenes == u"[2]"_s;
     })) << scenes.toStdString();
@@ -182,6 +191,39 @@ TEST_F(WebViewTest, APackageInTheCacheLoadsAtOnceAndSceneChangesReachThePage)
     EXPECT_TRUE(view.isHidden());
     EXPECT_TRUE(view.url().isEmpty());
     EXPECT_TRUE(view.resurl().isEmpty());
+}
+
+TEST_F(WebViewTest, OnlyTheLoadedStartPageHearsWhoTheUserIs)
+{
+    m_host->putFile(u"/other/page.html"_s, R"(<!doctype html><meta charset="utf-8"><script>
+setupQVJSBridge(function (bridge) {
+  window.asked = true;
+  bridge.call("getUserInfo", function (answer) { window.answered = answer; });
+});
+</script>)");
+    QVWebView view;
+    view.resize(400, 300);
+    view.show();
+    const auto outcome = [&] {
+        QString result;
+        waitFor(
+            [&] {
+                view.page()->runJavaScript(u"window.answered ? 'answered' : window.asked ? 'asked' : ''"_s,
+                                           [&](const QVariant &value) { result = value.toString(); });
+                QTest::qWait(50);
+                return result == u"answered"_s;
+            },
+            3000);
+        return result;
+    };
+    QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+    view.loadUrl(m_cdn + u"/other/page.html"_s);
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(outcome(), u"answered"_s);
+    // A page the view did not load as its start page asks in vain.
+    view.load(QUrl(m_cdn + u"/other/page.html?next=1"_s));
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(outcome(), u"asked"_s);
 }
 
 } // namespace

@@ -33,7 +33,8 @@ protected:
     QStringList allFiles() const
     {
         QStringList files;
-        QDirIterator it(m_dir.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(m_dir.path(), QDir::Files | QDir::System | QDir::Hidden,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             files.append(QDir(m_dir.path()).relativeFilePath(it.next()));
         files.sort();
@@ -81,7 +82,8 @@ TEST_F(ZipArchive, NamesWithoutTheUtf8FlagAreGb18030)
     const QString name = u"课件/第一页.png"_s;
     QStringEncoder gb("GB18030");
     const QByteArray gbName = gb(name);
-    const QString zip = archive(school::makeZip({{gbName, "page", false}, {u"说明.txt"_s.toUtf8(), "utf8", true}}));
+    const QString zip =
+        archive(school::makeZip({{gbName, "page", false}, {u"说明.txt"_s.toUtf8(), "utf8", true}}));
     const QString folder = QDir(caches()).filePath(u"f3"_s);
     const QVZipArchive::Result result = QVZipArchive::unzipWithPath(zip, folder);
     ASSERT_TRUE(result.ok);
@@ -107,12 +109,17 @@ TEST_F(ZipArchive, DamagedArchivesFailAndLeaveNoFolder)
 
 TEST_F(ZipArchive, NameChecks)
 {
-    struct Case { QString name; bool entry; bool component; };
+    struct Case
+    {
+        QString name;
+        bool entry;
+        bool component;
+    };
     const QList<Case> cases = {
-        {u"a.png"_s, true, true},         {u"web/js/a.js"_s, true, false}, {u"../a"_s, false, false},
-        {u"a/../../b"_s, false, false},   {u"/etc/x"_s, false, false},     {u"C:/x"_s, false, false},
-        {u"a\\b"_s, false, false},        {u".."_s, false, false},         {u"."_s, true, false},
-        {QString(), false, false},        {u"a..b"_s, true, true},
+        {u"a.png"_s, true, true},       {u"web/js/a.js"_s, true, false}, {u"../a"_s, false, false},
+        {u"a/../../b"_s, false, false}, {u"/etc/x"_s, false, false},     {u"C:/x"_s, false, false},
+        {u"a\\b"_s, false, false},      {u".."_s, false, false},         {u"."_s, true, false},
+        {QString(), false, false},      {u"a..b"_s, true, true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(QVZipArchive::isSafeEntryName(c.name), c.entry) << c.name.toStdString();
