@@ -1,30 +1,42 @@
-// The Corvalo program.
-#include "QVFileLogger.h"
-#include "QVLog.h"
-#include "QVLogFormatter.h"
-#include "QVUncaughtExceptionHandler.h"
+// The Corvalo program: one instance per user; a second one hands its URL-scheme launch to the first.
+#include "AppDelegate/AppDelegate.h"
+#include "AppDelegate/ClassroomShellServices.h"
+#include "AppDelegate/WarningQuitQuestion.h"
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Platform/URLEvents/URLEventChannel.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral(CORVALO_BUNDLE_NAME));
-    QApplication::setOrganizationDomain(QStringLiteral(CORVALO_BUNDLE_ID));
-    QApplication::setApplicationVersion(QStringLiteral(CORVALO_VERSION));
+    QApplication::setApplicationName(QVApp::appBundleName());
+    QApplication::setOrganizationDomain(QVApp::appBundleID());
+    QApplication::setApplicationVersion(QVApp::appVersion());
+    app.setProperty("CFBundleVersion", QVApp::appBuildVersion());
 
-    QVLog::logLevelAll();
-    QVLog::addLogger(QVLog::makeOSLogger());
-    auto fileLogger = std::make_shared<QVFileLogger>();
-    fileLogger->setRollingFrequency(std::chrono::seconds(86400));
-    fileLogger->setMaximumFileSize(209715200);
-    fileLogger->setMaximumNumberOfLogFiles(7);
-    fileLogger->set_formatter(std::make_unique<QVLogFormatter>());
-    QVLog::addLogger(fileLogger);
-    QVUncaughtExceptionHandler::install();
+    const QStringList arguments = QApplication::arguments();
+    // Starts, runs both launch phases, enters the event loop and quits in order: for checks and benchmarks.
+    const bool startupCheck = arguments.contains(QStringLiteral("--startup-check"));
+    const QString url = URLEventChannel::urlArgument(arguments, QStringLiteral(CORVALO_URL_SCHEME));
+    URLEventChannel urlEvents(qEnvironmentVariable("CORVALO_URL_SOCKET", URLEventChannel::defaultSocketName()));
+    if (!urlEvents.listen())
+        return url.isEmpty() || urlEvents.sendToRunningInstance(url) ? 0 : 1;
 
-    QVLogInfo("{} {} started, logging to {}", QApplication::applicationName(), QApplication::applicationVersion(),
-              fileLogger->currentLogFilePath());
-    QVLog::flush();
-    return 0;
+    ClassroomShellServices services;
+    AppDelegate delegate(services);
+    delegate.setQuitQuestion(warningQuitQuestion);
+    delegate.applicationWillFinishLaunching();
+    delegate.setURLEventChannel(&urlEvents);
+    delegate.installQuitHandling();
+
+    QTimer::singleShot(0, &delegate, [&] {
+        delegate.applicationDidFinishLaunching();
+        if (!url.isEmpty())
+            delegate.handleURLEvent(url);
+        if (startupCheck)
+            QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+    });
+    return app.exec();
 }

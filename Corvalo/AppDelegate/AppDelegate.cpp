@@ -72,6 +72,7 @@ void AppDelegate::applicationWillFinishLaunching()
     QVUncaughtExceptionHandler::install();
 
     QVApp &app = QVApp::sharedApp();
+    services.installSessionKeeper(app);
     app.setLogPath(fileLogger->currentLogFilePath());
     QVLogInfo("{} Version:{} Build:{}", app.appBundleName(), app.appVersion(), app.appBuildVersion());
     QVLogInfo("Log 路径：{}", app.logPath());
@@ -79,7 +80,11 @@ void AppDelegate::applicationWillFinishLaunching()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    QVLogWarn("硬件信息：{}", QVApp::sharedApp().deviceInfo());
+    QVariantMap hardware;
+    const QMap<QString, QString> deviceInfo = QVApp::sharedApp().deviceInfo();
+    for (auto it = deviceInfo.begin(); it != deviceInfo.end(); ++it)
+        hardware.insert(it.key(), it.value());
+    QVLogWarn("硬件信息：{}", hardware);
     services.getInternetIP();
     activateApplication();
     services.startReachabilityMonitoring();

@@ -32,6 +32,11 @@ bool fieldsHaveTheirKinds(const QJsonObject &json)
     return true;
 }
 
+QString openIDOf(const QJsonObject &json)
+{
+    return QVModelJson::text(json.value(QLatin1StringView("openID"))).value_or(QString());
+}
+
 } // namespace
 
 std::optional<QVLaunchPayload> QVDecodeLaunchURL(const QString &url, const QString &applicationKey)
@@ -55,5 +60,11 @@ std::optional<QVLaunchPayload> QVDecodeLaunchURL(const QString &url, const QStri
     const std::optional<QJsonValue> json = WJ::wj_jsonValueDecoded(text);
     if (!json || !json->isObject() || !fieldsHaveTheirKinds(json->toObject()))
         return std::nullopt;
-    return QVLaunchPayload{text, QVModelJson::text(json->toObject().value(QLatin1StringView("openID"))).value_or(QString())};
+    return QVLaunchPayload{text, openIDOf(json->toObject())};
+}
+
+bool QVLaunchPayloadNamesUser(const QString &json, const QString &openID)
+{
+    const std::optional<QJsonValue> value = WJ::wj_jsonValueDecoded(json);
+    return value && value->isObject() && !openID.isEmpty() && openIDOf(value->toObject()) == openID;
 }

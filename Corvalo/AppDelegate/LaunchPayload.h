@@ -19,3 +19,8 @@ struct QVLaunchPayload
 /// nullopt when nothing usable arrived: not a URL, an empty payload, text that neither parses nor decrypts,
 /// or fields of the wrong kind. Any thread.
 std::optional<QVLaunchPayload> QVDecodeLaunchURL(const QString &url, const QString &applicationKey);
+
+/// Whether stored launch parameters (JSON text) name this user. A URL launch that arrives while nobody is
+/// signed in is kept for the sign-in; the login window enters with it only when it names the user who signed
+/// in. Any thread.
+bool QVLaunchPayloadNamesUser(const QString &json, const QString &openID);

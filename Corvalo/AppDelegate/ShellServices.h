@@ -4,12 +4,16 @@
 
 #include <QString>
 
+class QVApp;
+
 /// Main thread.
 class QVShellServices
 {
 public:
     virtual ~QVShellServices() = default;
 
+    /// Gives QVApp's session keep-alive timer the classroom service's refresh request.
+    virtual void installSessionKeeper(QVApp &app) = 0;
     /// AVManager: leave the media room and destroy the kit's engine.
     virtual void leaveChannelAndDestroy() = 0;
     /// IMManager, then PPTManager: disconnect with the status that forbids reconnecting.

@@ -108,6 +108,8 @@ void WebJSBridgeBase::flushMessageQueue(const QString &messageQueueString)
         return;
     }
     const QJsonArray messages = batch->toArray();
+    // A handler may release the bridge, and this core with it (a logout closing its window).
+    const QPointer<WebJSBridgeBase> alive(this);
     for (const QJsonValue &element : messages) {
         if (!element.isObject()) {
             QVJBLogging::warn(u"QVJSBridge: WARNING: Invalid %1 received: %2"_s.arg(
@@ -117,6 +119,8 @@ void WebJSBridgeBase::flushMessageQueue(const QString &messageQueueString)
         const QVJBMessage message = element.toObject();
         _log(u"RCVD"_s, message);
         handleMessageFromPage(message);
+        if (!alive)
+            return;
     }
 }
 

@@ -326,6 +326,22 @@ TEST_F(WebJSBridgeBaseTest, HandlersAreReplacedAndRemoved)
     EXPECT_EQ(console.count(u"No handler for message from JS"_s), 1);
 }
 
+TEST(WebJSBridgeBaseLifetime, AHandlerMayReleaseTheCoreInTheMiddleOfABatch)
+{
+    auto *core = new WebJSBridgeBase;
+    QStringList calls;
+    core->messageHandlers().insert(u"close"_s,
+                                   [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) {
+                                       calls.append(u"close"_s);
+                                       delete core;
+                                   });
+    core->messageHandlers().insert(
+        u"after"_s,
+        [&](const std::optional<QJsonValue> &, const QVJBResponseCallback &) { calls.append(u"after"_s); });
+    core->flushMessageQueue(u"[{\"handlerName\":\"close\"},{\"handlerName\":\"after\"}]"_s);
+    EXPECT_EQ(calls, QStringList(u"close"_s));
+}
+
 TEST_F(WebJSBridgeBaseTest, ScriptsRunOnTheMainThreadAndTheSenderWaits)
 {
     inject();

@@ -1,5 +1,6 @@
 // corvalo-school: runs the stand-in school's HTTP services on every host and port that the
-// configuration file names, until it is stopped.
+// configuration file names (or on --address, keeping their ports), until it is stopped. The test CA
+// is made beside the configuration (testCAPath) or at --ca on first run.
 #include "School.h"
 
 #include <QCommandLineParser>
@@ -72,10 +73,14 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("The configuration file."),
                                           QStringLiteral("path"), QStringLiteral(CORVALO_SOURCE_CONFIG));
+    const QCommandLineOption addressOption(QStringLiteral("address"),
+                                           QStringLiteral("Serve every host of the configuration on this loopback address instead."),
+                                           QStringLiteral("127.x.y.z"));
     const QCommandLineOption caOption(QStringLiteral("ca"), QStringLiteral("The test CA certificate (made when missing)."),
                                       QStringLiteral("path"));
     parser.addOption(configOption);
     parser.addOption(caOption);
+    parser.addOption(addressOption);
     parser.process(app);
 
     const QString configPath = qEnvironmentVariableIsSet("CORVALO_CONFIG") && !parser.isSet(configOption)
@@ -99,7 +104,20 @@ int main(int argc, char **argv)
     }
     QFile configFile(configPath);
     configFile.open(QIODevice::ReadOnly);
-    const QList<Listener> listeners = listenersOf(QJsonDocument::fromJson(configFile.readAll()).object());
+    QList<Listener> listeners = listenersOf(QJsonDocument::fromJson(configFile.readAll()).object());
+    if (parser.isSet(addressOption)) {
+        const QHostAddress address(parser.value(addressOption));
+        if (!address.isLoopback()) {
+            std::fprintf(stderr, "corvalo-school: --address takes a loopback address\n");
+            return 1;
+        }
+        std::set<Listener> moved;
+        for (Listener listener : listeners) {
+            listener.host = address.toString();
+            moved.insert(listener);
+        }
+        listeners = QList<Listener>(moved.begin(), moved.end());
+    }
 
     school::School school(*settings, *ca);
     for (const Listener &listener : listeners) {

@@ -22,6 +22,8 @@ public:
     // Any thread. A login for this open id must carry this token; others are refused.
     void expectToken(const QString &openID, const QString &token);
 
+    ~MessagingServer() override { shutdown(); }
+
 protected:
     void handleFrame(const SessionPtr &session, const Received &frame) override;
     void sessionEnded(const SessionPtr &session) override;

@@ -1,5 +1,6 @@
 #include "SocketServer.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <array>
@@ -31,12 +32,14 @@ SocketServer::SocketServer(const QString &address, uint16_t port)
 
 SocketServer::~SocketServer()
 {
-    onIo([this] {
-        std::error_code ec;
-        m_acceptor.close(ec);
-        while (!m_sessions.empty())
-            close(m_sessions.begin()->second);
-    });
+    shutdown();
+}
+
+void SocketServer::shutdown()
+{
+    if (!m_thread.joinable())
+        return;
+    stop();
     m_work.reset();
     m_io.stop();
     m_thread.join();
@@ -91,8 +94,7 @@ void SocketServer::stop()
     onIo([this] {
         std::error_code ec;
         m_acceptor.close(ec);
-        while (!m_sessions.empty())
-            close(m_sessions.begin()->second);
+        closeAll(false);
     });
 }
 
@@ -433,7 +435,8 @@ void SocketServer::sendToGroup(const QString &group, const QJsonObject &message,
 QString addressForTest(const QString &testName)
 {
     uint32_t hash = 2166136261u;
-    for (const char byte : testName.toUtf8()) {
+    const QByteArray key = testName.toUtf8() + '/' + QByteArray::number(QCoreApplication::applicationPid());
+    for (const char byte : key) {
         hash ^= uint8_t(byte);
         hash *= 16777619u;
     }

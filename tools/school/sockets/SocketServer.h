@@ -83,6 +83,10 @@ protected:
     struct Session;
     using SessionPtr = std::shared_ptr<Session>;
 
+    // Closes everything and stops the server thread. A derived server calls it first in its
+    // destructor, so that no frame reaches a half-destroyed handler.
+    void shutdown();
+
     // Server thread.
     virtual void handleFrame(const SessionPtr &session, const Received &frame) = 0;
     virtual void sessionEnded(const SessionPtr &session) {}
@@ -125,7 +129,8 @@ private:
     std::chrono::milliseconds m_chunkPause{0};
 };
 
-// A loopback address of its own for each test, from its name: the servers' ports are fixed.
+// A loopback address of its own for each test, from its name and the process: the servers' ports
+// are fixed, and other runs of the same tests may share the machine.
 QString addressForTest(const QString &testName);
 
 } // namespace school

@@ -16,6 +16,8 @@ public:
     {
     }
 
+    ~WhiteboardServer() override { shutdown(); }
+
 protected:
     void handleFrame(const SessionPtr &session, const Received &frame) override;
     void sessionEnded(const SessionPtr &session) override;

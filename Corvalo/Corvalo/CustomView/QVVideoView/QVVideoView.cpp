@@ -6,6 +6,7 @@
 #include "Corvalo/CustomView/QVImageButton/QVImageButton.h"
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 
 #include "Foundation/NSString/NSString+WJCommon.h"
 
@@ -52,6 +53,13 @@ QVIconButton *iconButton(QWidget *parent, const QString &toolTip = {})
     return button;
 }
 
+void setNameColor(QLabel *name, const QColor &color)
+{
+    QPalette palette = name->palette();
+    palette.setColor(QPalette::WindowText, color);
+    name->setPalette(palette);
+}
+
 void showIcon(QVIconButton *button, const QString &imageName)
 {
     button->setDefaultIcon(QVControl::imageNamed(imageName));
@@ -60,12 +68,12 @@ void showIcon(QVIconButton *button, const QString &imageName)
 } // namespace
 
 QVVideoView::QVVideoView(QWidget *parent)
-    : QVVideoView(QVApp::sharedApp(), AVManager::sharedAV(), parent)
+    : QVVideoView(QVApp::sharedApp(), AVManager::sharedAV(), QVImageLoader::sharedLoader(), parent)
 {
 }
 
-QVVideoView::QVVideoView(QVApp &app, AVManager &av, QWidget *parent)
-    : QWidget(parent), m_app(app), m_av(av)
+QVVideoView::QVVideoView(QVApp &app, AVManager &av, QVImageLoader &loader, QWidget *parent)
+    : QWidget(parent), m_app(app), m_av(av), m_loader(loader)
 {
     build();
 }
@@ -79,7 +87,7 @@ void QVVideoView::build()
     m_toolView = new ToolBar(&m_toolsLayerColor, m_controls);
 
     m_name = new QLabel(m_controls);
-    m_name->setStyleSheet(QStringLiteral("color: #CCCCCC;"));
+    setNameColor(m_name, QColor(0xCC, 0xCC, 0xCC));
     m_MIC = iconButton(m_controls);
     m_micGifImageView = new QLabel(m_controls);
     m_micGifImageView->resize(kButtonSide, kButtonSide);
@@ -101,6 +109,7 @@ void QVVideoView::build()
     m_closeOtherCameraBtn->setOffImage(QVControl::imageNamed(QStringLiteral("开启他人")));
     m_closeOtherCameraBtn->setOffHoverImage(QVControl::imageNamed(QStringLiteral("开启他人")));
     m_changeMax->hide();
+    m_downMIC->hide();
 
     showAvatar(QVControl::imageNamed(QStringLiteral("头像_默认")));
     setCloseOtherCameraToolTip();
@@ -185,12 +194,12 @@ void QVVideoView::setUserModel(const QVMember &userModel)
     m_toolsLayerColor = QColor::fromRgbF(8 / 255.0, 8 / 255.0, 8 / 255.0, 0.7);
     m_toolView->update();
     if (member->userRole == QStringLiteral("1"))
-        m_name->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
+        setNameColor(m_name, QColor(0xFF, 0xFF, 0xFF));
 
     showAvatar(QVControl::imageNamed(QStringLiteral("头像_默认")));
     const QString avatar = member->avatar;
     if (!WJ::wj_isEmpty(avatar)) {
-        QVImageLoader::sharedLoader().loadData(QUrl(avatar), this, [this, avatar](const std::optional<QByteArray> &bytes) {
+        m_loader.loadData(QUrl(avatar), this, [this, avatar](const std::optional<QByteArray> &bytes) {
             QPixmap image;
             // A late answer for a member no longer shown is dropped.
             if (bytes && m_userModel && m_userModel->avatar == avatar && image.loadFromData(*bytes))
@@ -278,7 +287,7 @@ void QVVideoView::updateUI()
     stopTimer();
     m_timer = std::make_unique<QTimer>();
     m_timer->setSingleShot(true);
-    m_timer->setInterval(2000);
+    m_timer->setInterval(QVTimings::current().videoToolBarDisplay);
     connect(m_timer.get(), &QTimer::timeout, this, &QVVideoView::hideToolBar);
     m_timer->start();
 }

@@ -3,6 +3,7 @@
 // camera, enlarge the video, take the member off the mic and hide another student's camera.
 #pragma once
 
+#include "Corvalo/QVAppManager/AVManager/QVMemberTile.h"
 #include "Corvalo/QVAppManager/QVApp/QVMemberList.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@ class QLabel;
 class QMovie;
 class QVApp;
 class QVCustomChangeImageButton;
+class QVImageLoader;
 class QVIconButton;
 
 class QVVideoViewDelegate
@@ -31,13 +33,13 @@ public:
 };
 
 // Main thread.
-class QVVideoView : public QWidget
+class QVVideoView : public QWidget, public QVMemberTile
 {
     Q_OBJECT
 public:
-    // Over the process's QVApp and AVManager.
+    // Over the process's QVApp, AVManager and image loader.
     explicit QVVideoView(QWidget *parent = nullptr);
-    QVVideoView(QVApp &app, AVManager &av, QWidget *parent = nullptr);
+    QVVideoView(QVApp &app, AVManager &av, QVImageLoader &loader, QWidget *parent = nullptr);
     ~QVVideoView() override;
 
     QVVideoViewDelegate *delegate() const { return m_delegate; }
@@ -45,7 +47,7 @@ public:
 
     QString openID() const { return m_openID; }
     // Shows the live list's member with that id; an id not in the list keeps the drawing.
-    void setOpenID(const QString &openID);
+    void setOpenID(const QString &openID) override;
     QVMember userModel() const { return m_userModel; }
     // nullptr only stores.
     void setUserModel(const QVMember &userModel);
@@ -99,6 +101,7 @@ private:
 
     QVApp &m_app;
     AVManager &m_av;
+    QVImageLoader &m_loader;
     QVVideoViewDelegate *m_delegate = nullptr;
     QVMember m_userModel;
     QString m_openID;

@@ -134,31 +134,35 @@ void QVNetwork::uploadFile(const QByteArray &data, const QString &key, std::func
 std::shared_ptr<QVNetworkTask> QVNetwork::getZipURLWithFileStoreageURL(const QString &url, QVSuccessBlock success,
                                                                         QVFailureBlock failure)
 {
-    QVApp &app = P::app();
-    QVParameters parameters;
-    parameters.set(u"sessionID"_s, app.sessionID());
-    parameters.set(u"openID"_s, app.openID());
-    parameters.set(u"url"_s, WJ::wj_urlEncode(url));
-    const QString address = getURLKey(app.country() != 0 ? u"ALi_OSS_Image_URL_2"_s : u"ALi_OSS_Image_URL"_s).value_or(QString());
-    return POST(address, parameters,
-                [=](const QJsonValue &answer) {
-                    if (!isGranted(answer)) {
-                        const QVNetworkError error = P::makeError(QVNetworkError::Refused, stateError(answer, u"courseware address refused"_s));
-                        if (failure)
-                            failure(error);
-                        QVLogError("获取课件地址错误：{} ,{}, {}", address, P::logged(parameters), P::logged(error));
-                        return;
-                    }
-                    const QJsonValue objData = answer.toObject().value(u"objData"_s);
-                    if (success)
-                        success(objData);
-                    QVLogDebug("课件的下载地址：{}", objData);
-                },
-                [=](const QVNetworkError &error) {
-                    if (failure)
-                        failure(error);
-                    QVLogError("获取课件地址错误：{} ,{}, {}", address, P::logged(parameters), P::logged(error));
-                });
+    auto task = std::make_shared<QVNetworkTask>();
+    P::onMain([=] {
+        QVApp &app = P::app();
+        QVParameters parameters;
+        parameters.set(u"sessionID"_s, app.sessionID());
+        parameters.set(u"openID"_s, app.openID());
+        parameters.set(u"url"_s, WJ::wj_urlEncode(url));
+        const QString key = app.country() != 0 ? u"ALi_OSS_Image_URL_2"_s : u"ALi_OSS_Image_URL"_s;
+        const QString address = getURLKey(key).value_or(QString());
+        const auto failed = [=](const QVNetworkError &error) {
+            if (failure)
+                failure(error);
+            QVLogError("获取课件地址错误：{} ,{}, {}", address, P::logged(parameters), P::logged(error));
+        };
+        P::send(
+            P::Method::Post, address, true, parameters,
+            [=](const QJsonValue &answer) {
+                if (!isGranted(answer)) {
+                    failed(P::makeError(QVNetworkError::Refused, stateError(answer, u"courseware address refused"_s)));
+                    return;
+                }
+                const QJsonValue objData = answer.toObject().value(u"objData"_s);
+                if (success)
+                    success(objData);
+                QVLogDebug("课件的下载地址：{}", objData);
+            },
+            failed, task);
+    });
+    return task;
 }
 
 std::shared_ptr<QVNetworkTask> QVNetwork::downWithURL(const QString &url, const QString &savePath,
@@ -172,19 +176,16 @@ std::shared_ptr<QVNetworkTask> QVNetwork::downWithURL(const QString &url, const 
         return nullptr;
     }
     const QString address = P::forcedHttps(url);
-    QString destination = savePath;
-    if (destination.isEmpty()) {
-        const std::optional<QString> name = downloadFileName(address);
-        if (!name) {
-            QVLogError("下载文件名无效：{}", QVLog::maskSecretsInText(address));
-            if (failure)
-                failure(P::makeError(QVNetworkError::BadRequest, u"The download address names no file."_s));
-            return nullptr;
-        }
-        destination = QDir(P::app().cachesPath()).filePath(*name);
+    const std::optional<QString> name = downloadFileName(address);
+    if (savePath.isEmpty() && !name) {
+        QVLogError("下载文件名无效：{}", QVLog::maskSecretsInText(address));
+        if (failure)
+            failure(P::makeError(QVNetworkError::BadRequest, u"The download address names no file."_s));
+        return nullptr;
     }
     auto task = std::make_shared<QVNetworkTask>();
     P::onMain([=] {
+        const QString destination = savePath.isEmpty() ? QDir(P::app().cachesPath()).filePath(*name) : savePath;
         QDir().mkpath(QFileInfo(destination).absolutePath());
         auto file = std::make_shared<QSaveFile>(destination);
         if (!file->open(QIODevice::WriteOnly)) {

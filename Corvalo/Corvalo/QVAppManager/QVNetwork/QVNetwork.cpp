@@ -148,9 +148,10 @@ std::optional<QVNetworkError> QVNetworkPrivate::errorOf(QNetworkReply *reply, bo
 
 std::shared_ptr<QVNetworkTask> QVNetworkPrivate::send(Method method, const QString &address, bool forceHttps,
                                                       const QVParameters &parameters, QVSuccessBlock success,
-                                                      QVFailureBlock failure)
+                                                      QVFailureBlock failure, std::shared_ptr<QVNetworkTask> task)
 {
-    auto task = std::make_shared<QVNetworkTask>();
+    if (!task)
+        task = std::make_shared<QVNetworkTask>();
     onMain([=] {
         QUrl url(forceHttps ? forcedHttps(address) : address);
         if (!url.isValid()) {

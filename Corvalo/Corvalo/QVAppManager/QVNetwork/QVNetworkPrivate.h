@@ -25,10 +25,12 @@ public:
     // Any thread: runs fn on the main thread (at once when called there).
     static void onMain(std::function<void()> fn);
 
-    // Sends on the main thread and calls one block there; answers are decoded from JSON.
+    // Sends on the main thread and calls one block there; answers are decoded from JSON. The reply
+    // is bound to task, a new one unless given.
     static std::shared_ptr<QVNetworkTask> send(Method method, const QString &address, bool forceHttps,
                                                const QVParameters &parameters, QVSuccessBlock success,
-                                               QVFailureBlock failure);
+                                               QVFailureBlock failure,
+                                               std::shared_ptr<QVNetworkTask> task = nullptr);
     // Main thread: calls exactly one block when reply ends; task may be null.
     static void finishJson(QNetworkReply *reply, const std::shared_ptr<QVNetworkTask> &task,
                            QVSuccessBlock success, QVFailureBlock failure);

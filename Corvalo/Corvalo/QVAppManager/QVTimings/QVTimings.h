@@ -18,6 +18,7 @@ struct QVTimings
     ms networkRestoreCheck{10000}; // network back -> is the messaging link still interrupted?
     ms networkLossEnd{30000};      // network lost this long -> the lesson shows as ended
     ms tipDisplay{3000};           // a tip removes itself after this
+    ms videoToolBarDisplay{2000};  // a member tile's tool bar hides this long after the tile shows
 
     // Any thread. A copy of the set in force.
     static QVTimings current();

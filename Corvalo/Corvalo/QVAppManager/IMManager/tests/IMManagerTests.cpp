@@ -126,6 +126,7 @@ TEST_F(IMManagerTest, EndedLinksStayDown)
         ++accepted;
         const int joins = listener.calls().joins;
         const int drops = listener.calls().disconnects;
+        const auto minusOnes = listener.calls().delays.count(-1.0);
         c.end(link);
         ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
         // The quit message is written before the connection closes.
@@ -137,7 +138,7 @@ TEST_F(IMManagerTest, EndedLinksStayDown)
         EXPECT_EQ(server.acceptedConnections(), accepted);
         EXPECT_EQ(link.connectStatus(), c.status);
         EXPECT_EQ(listener.calls().disconnects, drops);
-        EXPECT_EQ(listener.calls().delays.last(), -1.0);
+        EXPECT_EQ(listener.calls().delays.count(-1.0), minusOnes + 1);
         EXPECT_EQ(listener.calls().joins, joins);
     }
 }

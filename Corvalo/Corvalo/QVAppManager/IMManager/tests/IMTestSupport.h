@@ -61,8 +61,6 @@ public:
     void abnormalDisconnect() override { record([](Calls &c) { ++c.disconnects, c.order.append(u"drop"_s); }); }
     void abnormalRestore() override { record([](Calls &c) { ++c.restores; }); }
 
-    WJ::ListenerToken token; // last: revoked before the rest goes
-
 private:
     template<typename F> void record(F &&change)
     {
@@ -71,6 +69,9 @@ private:
     }
     mutable std::mutex m_lock;
     Calls m_calls;
+
+public:
+    WJ::ListenerToken token; // last: revoked before the rest goes
 };
 
 // Answers every probe at once with a fixed delay, counting the probes.

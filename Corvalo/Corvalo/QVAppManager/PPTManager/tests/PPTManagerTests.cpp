@@ -33,11 +33,12 @@ public:
         std::lock_guard lock(m_lock);
         return m_models;
     }
-    WJ::ListenerToken token;
-
 private:
     mutable std::mutex m_lock;
     QList<std::shared_ptr<PPTModel>> m_models;
+
+public:
+    WJ::ListenerToken token; // last: revoked before the rest goes
 };
 
 class CommandListener : public IMManagerDelegate
@@ -55,11 +56,13 @@ public:
         return m_commands;
     }
     std::atomic<int> joins{0};
-    WJ::ListenerToken token;
 
 private:
     mutable std::mutex m_lock;
     QList<std::shared_ptr<QVCommandModel>> m_commands;
+
+public:
+    WJ::ListenerToken token; // last: revoked before the rest goes
 };
 
 // One member of a classroom: its two links to the school's two servers.

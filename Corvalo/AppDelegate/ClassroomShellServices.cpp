@@ -1,0 +1,22 @@
+#include "ClassroomShellServices.h"
+
+#include "Corvalo/QVAppManager/AVManager/AVManager.h"
+#include "Corvalo/QVAppManager/IMManager/IMManager.h"
+#include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
+#include "Corvalo/QVAppManager/QVNetwork/QVReachability.h"
+
+void ClassroomShellServices::installSessionKeeper(QVApp &app) { app.setSessionKeeper(&QVNetwork::sessionKeeper()); }
+
+void ClassroomShellServices::leaveChannelAndDestroy() { AVManager::sharedAV().leaveChannelAndDestroy(); }
+
+void ClassroomShellServices::quitMessagingLink() { IMManager::sharedIM().quit(); }
+
+void ClassroomShellServices::quitWhiteboardLink() { PPTManager::sharedPPT().quit(); }
+
+void ClassroomShellServices::layingEggs(const QString &event) { QVNetwork::layingEggs(event); }
+
+void ClassroomShellServices::getInternetIP() { QVNetwork::getInternetIP(); }
+
+void ClassroomShellServices::startReachabilityMonitoring() { QVReachability::sharedManager().startMonitoring(); }
