@@ -9,6 +9,7 @@ namespace LocalMedia {
 
 inline constexpr QSize kPatternSize{640, 360};
 
+// Any thread.
 // Colour bars, a bar that moves with the frame number and the label in the middle.
 QImage testPatternImage(const QString &label, int frameNumber, QSize size = kPatternSize);
 

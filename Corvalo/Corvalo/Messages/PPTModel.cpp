@@ -1,5 +1,6 @@
 #include "Corvalo/Messages/PPTModel.h"
 
+#include "Corvalo/Models/QVModelJson.h"
 #include "IMMessage.pb.h"
 
 #include <QDateTime>
@@ -20,6 +21,23 @@ std::shared_ptr<PPTModel> PPTModel::fromProtobuf(IMMessage::mMessage *wire)
     model->sourceId = wire->sourceid();
     model->hasMessageBody = wire->has_messagebody();
     model->messageBody = MessageBody::fromProtobuf(wire->has_messagebody() ? wire->mutable_messagebody() : nullptr);
+    return model;
+}
+
+std::shared_ptr<PPTModel> PPTModel::fromJson(const QJsonObject &json)
+{
+    using namespace Qt::StringLiterals;
+    using QVModelJson::read;
+    auto model = std::make_shared<PPTModel>();
+    read(json, "coursewareID"_L1, model->coursewareID);
+    read(json, "cwtype"_L1, model->cwtype);
+    read(json, "resurl"_L1, model->resurl);
+    read(json, "url"_L1, model->url);
+    read(json, "chatroomId"_L1, model->chatroomId);
+    read(json, "ppt_cmd"_L1, model->ppt_cmd);
+    read(json, "hasMessageBody"_L1, model->hasMessageBody);
+    read(json, "sourceId"_L1, model->sourceId);
+    read(json, "uniID"_L1, model->uniID);
     return model;
 }
 

@@ -39,6 +39,10 @@ public:
     // empty and the body and its command set are made from nothing. Consumes the lines' points.
     static std::shared_ptr<PPTModel> fromProtobuf(IMMessage::mMessage *wire);
 
+    // A model from a dictionary such as the extras of classroom command 20: the keys of the same
+    // names, over the plain defaults; the body is not read.
+    static std::shared_ptr<PPTModel> fromJson(const QJsonObject &json);
+
     // Reads as the current time, whatever the message carried.
     qint64 requestTime() const;
 

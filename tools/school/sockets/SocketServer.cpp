@@ -58,11 +58,6 @@ void SocketServer::post(std::function<void()> work)
     asio::post(m_io, std::move(work));
 }
 
-void SocketServer::sync()
-{
-    onIo([] {});
-}
-
 bool SocketServer::start()
 {
     bool ok = false;

@@ -49,9 +49,6 @@ public:
     void stop();
     bool restart() { return stop(), start(); }
 
-    QString address() const { return m_address; }
-    uint16_t port() const { return m_port; }
-
     QList<Received> received() const;
     QList<Received> receivedCommand(int command) const;
     int countCommand(int command) const { return int(receivedCommand(command).size()); }
@@ -76,8 +73,6 @@ public:
     // Messages as the server would send them.
     void sendToUser(const QString &openID, const QJsonObject &message);
     void sendToGroup(const QString &group, const QJsonObject &message, const QString &except = {});
-    // Blocks until the server thread has handled everything posted before.
-    void sync();
 
 protected:
     struct Session;

@@ -234,3 +234,17 @@ TEST(WhiteboardModels, JsonFormShowsTheDrawing)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first().toObject().value(QStringLiteral("pointCount")).toInt(), 2);
 }
+
+TEST(WhiteboardModels, MapsTheExtrasOfACoursewareCommand)
+{
+    const auto model = PPTModel::fromJson(QJsonObject{{QStringLiteral("cwtype"), QStringLiteral("1")},
+                                                      {QStringLiteral("url"), QStringLiteral("https://cw/page")},
+                                                      {QStringLiteral("resurl"), QStringLiteral("https://cw/res.zip")},
+                                                      {QStringLiteral("coursewareID"), 1234567890123LL}});
+    EXPECT_EQ(model->cwtype, 1);
+    EXPECT_EQ(model->url, QStringLiteral("https://cw/page"));
+    EXPECT_EQ(model->resurl, QStringLiteral("https://cw/res.zip"));
+    EXPECT_EQ(model->coursewareID, QStringLiteral("1234567890123"));
+    EXPECT_EQ(model->ppt_cmd, PPTModel::kDrawMessage);
+    ASSERT_TRUE(model->messageBody);
+}

@@ -44,7 +44,6 @@ public:
     void clear();
 
     qsizetype pendingSize() const { return m_bigData.size(); }
-    quint32 maxBodyLength() const { return m_maxBodyLength; }
 
 private:
     QByteArray m_bigData;

@@ -60,7 +60,6 @@ public:
     void disconnectWithError(quint64 connection, const QString &error);
     // The open connection's number, or 0.
     quint64 connectedConnection() const { return m_connected.load(); }
-    bool isLinkThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
 private:
     struct Connection;

@@ -89,7 +89,6 @@ protected:
     virtual void linkWasInterrupted() {}
     // Link thread: a heartbeat answer arrived.
     void heartbeatAnswered() { m_senBeatCount = 0; }
-    const Texts &texts() const { return m_texts; }
     const QVLinkEnvironment &environment() const { return m_environment; }
     // Stops the link thread; a derived link calls it first in its destructor, so that no event
     // reaches a half-destroyed object.

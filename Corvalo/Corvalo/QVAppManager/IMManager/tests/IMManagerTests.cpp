@@ -83,8 +83,10 @@ TEST_F(IMManagerTest, FourUnansweredTicksInterruptUntilALateAnswer)
     EXPECT_EQ(server.openConnections(), 1);
     EXPECT_EQ(listener.calls().disconnects, 0);
 
+    EXPECT_GE(link.senBeatCount(), 4);
     server.sendToUser(u"1234567890123"_s, {{"command"_L1, 13}});
     ASSERT_TRUE(waitUntil([&] { return listener.calls().restores == 1; }));
+    EXPECT_LT(link.senBeatCount(), 4);
     ASSERT_TRUE(waitUntil([&] { return server.countCommand(13) >= 3; }));
     EXPECT_GT(probe.probes, probesWhenInterrupted);
     EXPECT_EQ(link.connectStatus(), QVSocketLink::Interrupted);
