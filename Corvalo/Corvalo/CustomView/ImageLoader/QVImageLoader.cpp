@@ -3,6 +3,7 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "QVLog.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,12 @@ using namespace Qt::StringLiterals;
 
 QVImageLoader &QVImageLoader::sharedLoader()
 {
-    // Inside the application's caches folder; the clean-up keeps names that contain "Cache".
-    static QVImageLoader loader(QVApp::sharedApp().cachesPath() + u"/QVImageCache"_s);
-    return loader;
+    // Inside the application's caches folder; the clean-up keeps names that contain "Cache". It
+    // goes with the application object, before its network machinery does.
+    static QPointer<QVImageLoader> loader;
+    if (!loader)
+        loader = new QVImageLoader(QVApp::sharedApp().cachesPath() + u"/QVImageCache"_s, qApp);
+    return *loader;
 }
 
 QVImageLoader::QVImageLoader(const QString &cacheFolder, QObject *parent)

@@ -159,6 +159,14 @@ TEST(QVImageFormatTest, SniffingTable)
     }
 }
 
+TEST(QVImageLoaderTest, SharedCacheLiesInTheCachesFolderUnderANameTheCleanUpKeeps)
+{
+    const QString folder = QVImageLoader::sharedLoader().cacheFolder();
+    EXPECT_TRUE(folder.startsWith(QVApp::sharedApp().cachesPath() + u'/'));
+    EXPECT_TRUE(QFileInfo(folder).fileName().contains(u"Cache"_s));
+    EXPECT_EQ(&QVImageLoader::sharedLoader(), &QVImageLoader::sharedLoader());
+}
+
 TEST_F(ImageLoaderFixture, DownloadsOnceAndKeepsTheBytesUnderTheAddress)
 {
     EXPECT_TRUE(loader->cacheFolder().contains(u"Cache"_s));
