@@ -58,8 +58,8 @@ TEST(Folders, XdgLocationsAndSizeText)
         std::uint64_t bytes;
         QString text;
     } cases[] = {
-        {0, u"Zero KB"_s},      {1, u"1 byte"_s},           {999, u"999 bytes"_s},   {1000, u"1 KB"_s},
-        {12345, u"12 KB"_s},    {999499, u"999 KB"_s},      {1200000, u"1.2 MB"_s},  {1000000, u"1 MB"_s},
+        {0, u"Zero KB"_s},          {1, u"1 byte"_s},           {999, u"999 bytes"_s},  {1000, u"1 KB"_s},
+        {12345, u"12 KB"_s},        {999499, u"999 KB"_s},      {1200000, u"1.2 MB"_s}, {1000000, u"1 MB"_s},
         {1234567890, u"1.23 GB"_s}, {5000000000000, u"5 TB"_s},
     };
     for (const auto &test : cases)

@@ -107,7 +107,8 @@ TEST_F(Dates, Arithmetic)
         {at("America/New_York", 2024, 3, 9), WJ::wj_dateByAddingSeconds, 59, u"2024-03-09 12:00"_s},
     };
     for (const Case &test : cases)
-        EXPECT_EQ(WJ::wj_stringWithFormat(test.add(test.from, test.amount), u"yyyy-MM-dd HH:mm"_s), test.expected);
+        EXPECT_EQ(WJ::wj_stringWithFormat(test.add(test.from, test.amount), u"yyyy-MM-dd HH:mm"_s),
+                  test.expected);
 }
 
 TEST_F(Dates, FormattingAndParsing)
@@ -118,10 +119,13 @@ TEST_F(Dates, FormattingAndParsing)
     EXPECT_EQ(WJ::wj_dateWithISOFormatString(u"2020-01-02T03:04:05+0000"_s), date);
     EXPECT_EQ(WJ::wj_dateWithISOFormatString(u"2020-01-02T11:04:05+0800"_s), date);
     EXPECT_EQ(WJ::wj_stringWithFormat(date, u"yyyy-MM-dd HH:mm:ss"_s), u"2020-01-02 03:04:05"_s);
-    EXPECT_EQ(WJ::wj_stringWithFormat(date, u"yyyy-MM-dd HH:mm:ss"_s, QTimeZone("Asia/Shanghai"), std::nullopt),
-              u"2020-01-02 11:04:05"_s);
-    EXPECT_EQ(WJ::wj_stringWithFormat(date, u"EEEE MMMM"_s, std::nullopt, QLocale(u"zh_CN"_s)), u"星期四 一月"_s);
-    EXPECT_EQ(WJ::wj_stringWithFormat(date, u"EEE, d MMM"_s, std::nullopt, QLocale(u"en_US"_s)), u"Thu, 2 Jan"_s);
+    EXPECT_EQ(
+        WJ::wj_stringWithFormat(date, u"yyyy-MM-dd HH:mm:ss"_s, QTimeZone("Asia/Shanghai"), std::nullopt),
+        u"2020-01-02 11:04:05"_s);
+    EXPECT_EQ(WJ::wj_stringWithFormat(date, u"EEEE MMMM"_s, std::nullopt, QLocale(u"zh_CN"_s)),
+              u"星期四 一月"_s);
+    EXPECT_EQ(WJ::wj_stringWithFormat(date, u"EEE, d MMM"_s, std::nullopt, QLocale(u"en_US"_s)),
+              u"Thu, 2 Jan"_s);
 
     EXPECT_EQ(WJ::wj_dateWithString(u"2020-01-02 03:04:05"_s, u"yyyy-MM-dd HH:mm:ss"_s), date);
     EXPECT_EQ(WJ::wj_dateWithString(u"2020-01-02 11:04:05"_s, u"yyyy-MM-dd HH:mm:ss"_s,
@@ -160,7 +164,8 @@ TEST_F(Lunar, CalendarTexts)
     const QDateTime leap(QDate(2023, 3, 22), QTime(12, 0), QTimeZone("Asia/Shanghai"));
     EXPECT_TRUE(WJ::wj_chineseDate(leap).isLeapMonth);
     EXPECT_EQ(WJ::wj_chineseDate(leap).month, 2);
-    EXPECT_EQ(WJ::wj_HE_M(QDateTime(QDate(2024, 2, 10), QTime(12, 0), QTimeZone("Asia/Shanghai"))), u"丙寅"_s);
+    EXPECT_EQ(WJ::wj_HE_M(QDateTime(QDate(2024, 2, 10), QTime(12, 0), QTimeZone("Asia/Shanghai"))),
+              u"丙寅"_s);
     EXPECT_EQ(WJ::wj_HE_D(QDateTime(QDate(2001, 3, 1), QTime(12, 0), QTimeZone("Asia/Shanghai"))), u"癸亥"_s);
 }
 
@@ -171,7 +176,7 @@ TEST(LunarArithmetic, StemBranchDaysAndMonths)
         int y, m, d;
         QString expected;
     } days[] = {
-        {2000, 1, 1, u"戊午"_s}, {2001, 1, 1, u"甲子"_s}, {2001, 3, 1, u"癸亥"_s}, {2001, 3, 2, u"甲子"_s},
+        {2000, 1, 1, u"戊午"_s},  {2001, 1, 1, u"甲子"_s}, {2001, 3, 1, u"癸亥"_s},   {2001, 3, 2, u"甲子"_s},
         {2024, 2, 10, u"甲辰"_s}, {1600, 3, 1, u"辛酉"_s}, {2599, 12, 31, u"癸未"_s},
     };
     for (const auto &test : days)

@@ -35,8 +35,8 @@ TEST(Images, NineSlicesKeepCornersAndStretchTheRest)
     };
     // Qt's y runs down: the top row of slices is at the top of the image.
     const Probe probes[] = {
-        {{2, 2}, 0},   {{50, 2}, 1},  {{97, 2}, 2},  {{2, 30}, 3},  {{50, 30}, 4},
-        {{97, 30}, 5}, {{2, 57}, 6},  {{50, 57}, 7}, {{97, 57}, 8}, {{12, 12}, 4},
+        {{2, 2}, 0},   {{50, 2}, 1}, {{97, 2}, 2},  {{2, 30}, 3},  {{50, 30}, 4},
+        {{97, 30}, 5}, {{2, 57}, 6}, {{50, 57}, 7}, {{97, 57}, 8}, {{12, 12}, 4},
     };
     for (const Probe &probe : probes)
         EXPECT_EQ(result.pixel(probe.at), cellColour(probe.cell)) << probe.at.x() << "," << probe.at.y();

@@ -49,8 +49,8 @@ TEST(Paths, RoundedCornersByMask)
     const QRectF rect(0, 0, 100, 50);
     const auto path = WJ::wj_bezierPathWithRoundedRect(rect, WJ::RectCornerMaxXMinY, QSizeF(10, 5));
     const std::vector<Element> expected = {
-        {Move, {0, 0}},  {Line, {90, 0}},   {Curve, {100, 0}}, {Data, {100, 5}}, {Data, {100, 5}},
-        {Line, {100, 50}}, {Line, {0, 50}}, {Line, {0, 0}},
+        {Move, {0, 0}},   {Line, {90, 0}},   {Curve, {100, 0}}, {Data, {100, 5}},
+        {Data, {100, 5}}, {Line, {100, 50}}, {Line, {0, 50}},   {Line, {0, 0}},
     };
     EXPECT_EQ(elements(path), expected);
 

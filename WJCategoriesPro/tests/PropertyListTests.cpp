@@ -47,7 +47,8 @@ TEST(PropertyList, RoundTripsInBothFormats)
     EXPECT_EQ(WJ::wj_arrayWithPlistString(*WJ::wj_plistString(list)), list);
     EXPECT_EQ(WJ::wj_arrayWithPlistData(*WJ::wj_plistData(map)), std::nullopt) << "a dictionary is no list";
     EXPECT_EQ(WJ::wj_dictionaryWithPlistData(*WJ::wj_plistData(list)), std::nullopt);
-    EXPECT_EQ(WJ::wj_plistData(QVariantMap{{u"n"_s, WJ::nullValue()}}), std::nullopt) << "null has no plist form";
+    EXPECT_EQ(WJ::wj_plistData(QVariantMap{{u"n"_s, WJ::nullValue()}}), std::nullopt)
+        << "null has no plist form";
     EXPECT_EQ(WJ::wj_plistString(QVariantList{QVariant()}), std::nullopt);
 }
 
@@ -89,9 +90,15 @@ TEST(PropertyList, ReadsHandWrittenXml)
 TEST(PropertyList, ReadsHandBuiltBinary)
 {
     // {"a": 7} with one-byte offsets and references.
-    const QByteArray binary = QByteArray("bplist00") + QByteArray::fromHex("d10102" "5161" "1007" "080b0d") +
+    const QByteArray binary = QByteArray("bplist00") +
+                              QByteArray::fromHex("d10102"
+                                                  "5161"
+                                                  "1007"
+                                                  "080b0d") +
                               QByteArray(6, '\0') + QByteArray::fromHex("0101") +
-                              QByteArray::fromHex("0000000000000003" "0000000000000000" "000000000000000f");
+                              QByteArray::fromHex("0000000000000003"
+                                                  "0000000000000000"
+                                                  "000000000000000f");
     EXPECT_EQ(WJ::wj_dictionaryWithPlistData(binary), (QVariantMap{{u"a"_s, qint64(7)}}));
 }
 
@@ -114,12 +121,26 @@ TEST(PropertyList, RejectsMalformedInput)
         {"empty", QByteArray()},
         {"truncated binary", good.left(good.size() - 5)},
         {"binary header only", QByteArray("bplist00")},
-        {"array holding itself", QByteArray("bplist00") + QByteArray::fromHex("a100" "08") + trailer(1, 0, 10)},
-        {"offset beyond the objects", QByteArray("bplist00") + QByteArray::fromHex("1001" "7f") + trailer(1, 0, 10)},
-        {"count beyond the data", QByteArray("bplist00") + QByteArray::fromHex("af13ffffffffffffff00" "08") +
+        {"array holding itself", QByteArray("bplist00") +
+                                     QByteArray::fromHex("a100"
+                                                         "08") +
+                                     trailer(1, 0, 10)},
+        {"offset beyond the objects", QByteArray("bplist00") +
+                                          QByteArray::fromHex("1001"
+                                                              "7f") +
+                                          trailer(1, 0, 10)},
+        {"count beyond the data", QByteArray("bplist00") +
+                                      QByteArray::fromHex("af13ffffffffffffff00"
+                                                          "08") +
                                       trailer(1, 0, 18)},
-        {"top object out of range", QByteArray("bplist00") + QByteArray::fromHex("1001" "08") + trailer(1, 4, 10)},
-        {"bad sizes", QByteArray("bplist00") + QByteArray::fromHex("1001" "08") + trailer(1, 0, 10, 3)},
+        {"top object out of range", QByteArray("bplist00") +
+                                        QByteArray::fromHex("1001"
+                                                            "08") +
+                                        trailer(1, 4, 10)},
+        {"bad sizes", QByteArray("bplist00") +
+                          QByteArray::fromHex("1001"
+                                              "08") +
+                          trailer(1, 0, 10, 3)},
         {"not xml", QByteArray("hello")},
         {"unknown element", QByteArray("<plist><thing/></plist>")},
         {"key without value", QByteArray("<plist><dict><key>a</key></dict></plist>")},

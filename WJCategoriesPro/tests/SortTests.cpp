@@ -24,12 +24,36 @@ const std::vector<Routine> &routines()
     static const std::vector<Routine> list = {
         {"bubble", [](QVariantList a, bool d) { return WJ::bubbleSortWithDataSource(a, d); }},
         {"selection", [](QVariantList a, bool d) { return WJ::selectionSortWithDataSource(a, d); }},
-        {"heap", [](QVariantList a, bool d) { WJ::heapSort(a, d); return a; }},
-        {"quick", [](QVariantList a, bool d) { WJ::quickSort(a, d); return a; }},
-        {"insertion", [](QVariantList a, bool d) { WJ::insertSort(a, d); return a; }},
-        {"shell", [](QVariantList a, bool d) { WJ::shellSort(a, d); return a; }},
-        {"merge", [](QVariantList a, bool d) { WJ::mergeSort(a, d); return a; }},
-        {"radix", [](QVariantList a, bool d) { WJ::radixSort(a, d); return a; }},
+        {"heap",
+         [](QVariantList a, bool d) {
+             WJ::heapSort(a, d);
+             return a;
+         }},
+        {"quick",
+         [](QVariantList a, bool d) {
+             WJ::quickSort(a, d);
+             return a;
+         }},
+        {"insertion",
+         [](QVariantList a, bool d) {
+             WJ::insertSort(a, d);
+             return a;
+         }},
+        {"shell",
+         [](QVariantList a, bool d) {
+             WJ::shellSort(a, d);
+             return a;
+         }},
+        {"merge",
+         [](QVariantList a, bool d) {
+             WJ::mergeSort(a, d);
+             return a;
+         }},
+        {"radix",
+         [](QVariantList a, bool d) {
+             WJ::radixSort(a, d);
+             return a;
+         }},
     };
     return list;
 }

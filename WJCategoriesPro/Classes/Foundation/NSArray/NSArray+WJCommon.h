@@ -18,8 +18,7 @@ namespace detail {
 
 /// What counts as nil in a list: an invalid QVariant, a null pointer or smart pointer. Values of
 /// other types are never nil.
-template<class T>
-bool isNil(const T &value)
+template<class T> bool isNil(const T &value)
 {
     if constexpr (std::is_same_v<T, QVariant>)
         return !value.isValid();
@@ -33,8 +32,7 @@ bool isNil(const T &value)
 
 /// The element at the index, or nullopt when the index is not below the count. The index is
 /// unsigned, so a negative index converted by the caller is out of range too.
-template<class T>
-std::optional<T> wj_objectAtIndex(const QList<T> &list, std::uint64_t index)
+template<class T> std::optional<T> wj_objectAtIndex(const QList<T> &list, std::uint64_t index)
 {
     if (index >= std::uint64_t(list.size()))
         return std::nullopt;
@@ -48,8 +46,7 @@ inline QVariant wj_objectAtIndex(const QVariantList &list, std::uint64_t index)
 }
 
 /// Bounds-checked read for lists indexed by outside data (a message, a setting, a click).
-template<class T>
-std::optional<T> safeObjectIndex(const QList<T> &list, std::uint64_t index)
+template<class T> std::optional<T> safeObjectIndex(const QList<T> &list, std::uint64_t index)
 {
     return wj_objectAtIndex(list, index);
 }
@@ -60,8 +57,7 @@ inline QVariant safeObjectIndex(const QVariantList &list, std::uint64_t index)
 
 /// Inserts when the element is not nil and the index is at most the count (the count appends);
 /// otherwise does nothing. Callers that must know compare counts.
-template<class T>
-void safeInsertObject(QList<T> &list, const T &element, std::uint64_t index)
+template<class T> void safeInsertObject(QList<T> &list, const T &element, std::uint64_t index)
 {
     if (detail::isNil(element) || index > std::uint64_t(list.size()))
         return;
@@ -69,24 +65,21 @@ void safeInsertObject(QList<T> &list, const T &element, std::uint64_t index)
 }
 
 /// Appends when the element is not nil.
-template<class T>
-void safeAddObject(QList<T> &list, const T &element)
+template<class T> void safeAddObject(QList<T> &list, const T &element)
 {
     if (!detail::isNil(element))
         list.append(element);
 }
 
 /// True when the list has at least one element.
-template<class T>
-bool wj_isSafe(const QList<T> &list)
+template<class T> bool wj_isSafe(const QList<T> &list)
 {
     return !list.isEmpty();
 }
 
 /// A uniformly random element; nullopt (or a missing QVariant) for an empty list.
 std::optional<qsizetype> randomIndex(qsizetype count);
-template<class T>
-std::optional<T> wj_randomObject(const QList<T> &list)
+template<class T> std::optional<T> wj_randomObject(const QList<T> &list)
 {
     const auto at = randomIndex(list.size());
     return at ? std::optional<T>(list.at(*at)) : std::nullopt;

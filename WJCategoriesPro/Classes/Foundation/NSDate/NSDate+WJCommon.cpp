@@ -34,12 +34,13 @@ QDateTime calendarAdd(const QDateTime &date, UCalendarDateFields which, std::int
     return U_SUCCESS(status) ? dateTime(moved) : date;
 }
 
-std::unique_ptr<icu::SimpleDateFormat> formatter(const QString &pattern, const std::optional<QTimeZone> &timeZone,
+std::unique_ptr<icu::SimpleDateFormat> formatter(const QString &pattern,
+                                                 const std::optional<QTimeZone> &timeZone,
                                                  const std::optional<QLocale> &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), icusupport::locale(locale.value_or(QLocale())),
-                                                          status);
+    auto format = std::make_unique<icu::SimpleDateFormat>(
+        unicode(pattern), icusupport::locale(locale.value_or(QLocale())), status);
     if (U_FAILURE(status))
         return nullptr;
     format->adoptTimeZone(timeZone ? icusupport::timeZone(*timeZone).release() : defaultTimeZone().release());
@@ -69,8 +70,8 @@ std::optional<QDateTime> parse(const icu::SimpleDateFormat &format, const QStrin
 struct IsoFormatter
 {
     std::mutex lock;
-    std::unique_ptr<icu::SimpleDateFormat> format =
-        formatter(QStringLiteral("yyyy-MM-dd'T'HH:mm:ssZ"), std::nullopt, QLocale(QStringLiteral("en_US_POSIX")));
+    std::unique_ptr<icu::SimpleDateFormat> format = formatter(
+        QStringLiteral("yyyy-MM-dd'T'HH:mm:ssZ"), std::nullopt, QLocale(QStringLiteral("en_US_POSIX")));
 };
 
 IsoFormatter &isoFormatter()
@@ -210,8 +211,8 @@ QString wj_stringWithFormat(const QDateTime &date, const QString &pattern)
     return wj_stringWithFormat(date, pattern, std::nullopt, std::nullopt);
 }
 
-QString wj_stringWithFormat(const QDateTime &date, const QString &pattern, const std::optional<QTimeZone> &timeZone,
-                            const std::optional<QLocale> &locale)
+QString wj_stringWithFormat(const QDateTime &date, const QString &pattern,
+                            const std::optional<QTimeZone> &timeZone, const std::optional<QLocale> &locale)
 {
     const auto format = formatter(pattern, timeZone, locale);
     return format ? WJ::format(*format, date) : QString();

@@ -53,8 +53,8 @@ QDateTime wj_dateByAddingSeconds(const QDateTime &date, std::int64_t seconds);
 /// The date written with the pattern, in the default locale and time zone.
 QString wj_stringWithFormat(const QDateTime &date, const QString &pattern);
 /// As above; the time zone and the locale replace the defaults only when given.
-QString wj_stringWithFormat(const QDateTime &date, const QString &pattern, const std::optional<QTimeZone> &timeZone,
-                            const std::optional<QLocale> &locale);
+QString wj_stringWithFormat(const QDateTime &date, const QString &pattern,
+                            const std::optional<QTimeZone> &timeZone, const std::optional<QLocale> &locale);
 /// "yyyy-MM-dd'T'HH:mm:ssZ" in en_US_POSIX and the default time zone.
 QString wj_stringWithISOFormat(const QDateTime &date);
 

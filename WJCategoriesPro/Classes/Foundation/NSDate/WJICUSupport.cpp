@@ -30,7 +30,8 @@ icu::Locale locale(const QLocale &locale)
 std::unique_ptr<icu::TimeZone> timeZone(const QTimeZone &zone)
 {
     const QByteArray id = zone.isValid() ? zone.id() : QByteArray("UTC");
-    std::unique_ptr<icu::TimeZone> icuZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
+    std::unique_ptr<icu::TimeZone> icuZone(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
     if (*icuZone == icu::TimeZone::getUnknown() && zone.isValid()) {
         // A zone ICU cannot name (a bare offset): keep its offset from UTC at least.
         icuZone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString("UTC")));

@@ -54,12 +54,12 @@ inline QVariant lookup(const QJsonObject &object, const QString &key)
 }
 
 template<class Map>
-concept Dictionary = std::same_as<Map, QVariantMap> || std::same_as<Map, OrderedMap> || std::same_as<Map, QJsonObject>;
+concept Dictionary =
+    std::same_as<Map, QVariantMap> || std::same_as<Map, OrderedMap> || std::same_as<Map, QJsonObject>;
 
 /// A number converted as a C cast from its stored value would, except that doubles beyond the
 /// target's range saturate (and NaN gives 0) instead of being undefined.
-template<class T>
-T numberCast(const QVariant &number)
+template<class T> T numberCast(const QVariant &number)
 {
     if constexpr (std::is_same_v<T, bool>) {
         return number.typeId() == QMetaType::Double || number.typeId() == QMetaType::Float
@@ -95,8 +95,7 @@ T numberCast(const QVariant &number)
     }
 }
 
-template<class T>
-T typedValue(const QVariant &value, T defaultValue)
+template<class T> T typedValue(const QVariant &value, T defaultValue)
 {
     if (!value.isValid() || value.typeId() == QMetaType::Nullptr)
         return defaultValue;

@@ -137,7 +137,8 @@ private:
         case QJsonValue::Double: {
             // Integers parsed from JSON keep their exact value.
             const QVariant number = json.toVariant();
-            return number.typeId() == QMetaType::LongLong ? write(number, depth) : writeDouble(json.toDouble());
+            return number.typeId() == QMetaType::LongLong ? write(number, depth)
+                                                          : writeDouble(json.toDouble());
         }
         case QJsonValue::String:
             writeString(json.toString());

@@ -20,8 +20,7 @@ namespace WJ {
 /// The list sits behind a lock that is held only to change it or to take the snapshot a delivery
 /// walks, never during a call: listeners added or removed while a delivery runs (also from inside
 /// a callback) do not change that delivery, and a listener revoked meanwhile is skipped.
-template<class Delegate>
-class MultiDelegate
+template<class Delegate> class MultiDelegate
 {
 public:
     struct Entry
@@ -155,8 +154,7 @@ private:
     }
 
     // Copy on write: a delivery keeps the snapshot it took alive however the list changes.
-    template<class Fn>
-    void change(Fn &&fn)
+    template<class Fn> void change(Fn &&fn)
     {
         std::lock_guard guard(m_lock);
         auto list = std::make_shared<List>(*m_list);
@@ -164,8 +162,7 @@ private:
         m_list = std::move(list);
     }
 
-    template<class R, class Call>
-    R deliver(Call &&call) const
+    template<class R, class Call> R deliver(Call &&call) const
     {
         std::shared_ptr<const List> list;
         bool silent = true;

@@ -10,8 +10,7 @@ namespace WJ {
 
 /// Base of an object that reports to many listeners through one proxy. The owner keeps its
 /// proxy alive; the proxy holds the listeners weakly and knows nothing of its owner.
-template<class Delegate>
-class MultiDelegateOwner
+template<class Delegate> class MultiDelegateOwner
 {
 public:
     using Proxy = MultiDelegate<Delegate>;

@@ -19,8 +19,7 @@ QList<const QMetaObject *> classesOf(const QMetaObject *metaObject)
     return classes;
 }
 
-template<class Fn>
-void forEachDeclaredProperty(const QMetaObject *metaObject, Fn &&fn)
+template<class Fn> void forEachDeclaredProperty(const QMetaObject *metaObject, Fn &&fn)
 {
     for (const QMetaObject *m : classesOf(metaObject)) {
         for (int i = m->propertyOffset(); i < m->propertyCount(); ++i)

@@ -3,11 +3,11 @@
 #include "Foundation/NSNull/NSNull+WJCommon.h"
 
 #include <QDateTime>
+#include <QtEndian>
 #include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QXmlStreamReader>
-#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -196,7 +196,8 @@ private:
             const quint64 high = *unsignedAt(at, 8);
             const quint64 low = *unsignedAt(at + 8, 8);
             if (high == 0)
-                return low > quint64(std::numeric_limits<qint64>::max()) ? QVariant(low) : QVariant(qint64(low));
+                return low > quint64(std::numeric_limits<qint64>::max()) ? QVariant(low)
+                                                                         : QVariant(qint64(low));
             if (high == ~quint64(0) && qint64(low) < 0)
                 return QVariant(qint64(low));
             return std::nullopt;
@@ -235,7 +236,8 @@ private:
     std::optional<QVariant> dictionary(qsizetype at, int nibble, quint64 ref, int depth)
     {
         const auto count = length(at, nibble);
-        if (!count || *count > quint64(m_objectsEnd) || !fits(at, *count * 2 * quint64(m_refSize)) || !enter(ref))
+        if (!count || *count > quint64(m_objectsEnd) || !fits(at, *count * 2 * quint64(m_refSize)) ||
+            !enter(ref))
             return std::nullopt;
         QVariantMap map;
         const qsizetype values = at + qsizetype(*count) * m_refSize;

@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QtEndian>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,8 @@ Kind kindOf(const QVariant &value)
         return Kind::Integer;
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        return value.toULongLong() > quint64(std::numeric_limits<qint64>::max()) ? Kind::Unsigned : Kind::Integer;
+        return value.toULongLong() > quint64(std::numeric_limits<qint64>::max()) ? Kind::Unsigned
+                                                                                 : Kind::Integer;
     case QMetaType::Float:
     case QMetaType::Double:
         return Kind::Real;
@@ -80,10 +81,7 @@ public:
     QByteArray bytes() const { return m_out.toUtf8(); }
 
 private:
-    void line(int depth, const QString &text)
-    {
-        m_out += QString(depth, u'\t') + text + u'\n';
-    }
+    void line(int depth, const QString &text) { m_out += QString(depth, u'\t') + text + u'\n'; }
 
     bool element(const QVariant &value, int depth)
     {
@@ -130,7 +128,8 @@ private:
             const double real = value.toDouble();
             if (!std::isfinite(real))
                 return false;
-            line(depth, u"<real>"_s + QString::number(real, 'g', QLocale::FloatingPointShortest) + u"</real>"_s);
+            line(depth,
+                 u"<real>"_s + QString::number(real, 'g', QLocale::FloatingPointShortest) + u"</real>"_s);
             return true;
         }
         case Kind::Boolean:
@@ -170,7 +169,10 @@ public:
             encode(out, i);
         }
         const quint64 tableOffset = quint64(out.size());
-        const int offsetSize = tableOffset <= 0xFF ? 1 : tableOffset <= 0xFFFF ? 2 : tableOffset <= 0xFFFFFFFF ? 4 : 8;
+        const int offsetSize = tableOffset <= 0xFF         ? 1
+                               : tableOffset <= 0xFFFF     ? 2
+                               : tableOffset <= 0xFFFFFFFF ? 4
+                                                           : 8;
         for (quint64 offset : offsets)
             appendUnsigned(out, offset, offsetSize);
         out.append(QByteArray(6, '\0'));
@@ -295,7 +297,8 @@ private:
         }
         case Kind::String: {
             const QString text = object.value.toString();
-            const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            const bool ascii =
+                std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
             if (ascii) {
                 appendMarker(out, 0x5, quint64(text.size()));
                 out.append(text.toLatin1());

@@ -92,8 +92,8 @@ QPainterPath wj_bezierPathWithRoundedRect(const QRectF &rect, int corners, const
     return wj_bezierPathWithCGPath(g);
 }
 
-QPainterPath wj_bezierPathWithArcCenter(const QPointF &center, double radius, double startAngle, double endAngle,
-                                        bool clockwise)
+QPainterPath wj_bezierPathWithArcCenter(const QPointF &center, double radius, double startAngle,
+                                        double endAngle, bool clockwise)
 {
     QPainterPath path;
     wj_addArcWithCenter(path, center, radius, startAngle, endAngle, clockwise);

@@ -25,8 +25,8 @@ QPainterPath wj_bezierPathWithRoundedRect(const QRectF &rect, double cornerRadiu
 /// Rounds only the corners in the mask: each rounded corner is one cubic whose first control
 /// point is the rectangle's corner and whose second equals its end point.
 QPainterPath wj_bezierPathWithRoundedRect(const QRectF &rect, int corners, const QSizeF &cornerRadii);
-QPainterPath wj_bezierPathWithArcCenter(const QPointF &center, double radius, double startAngle, double endAngle,
-                                        bool clockwise);
+QPainterPath wj_bezierPathWithArcCenter(const QPointF &center, double radius, double startAngle,
+                                        double endAngle, bool clockwise);
 QPainterPath wj_bezierPathWithCGPath(const QPainterPath &graphicsPath);
 
 void wj_appendPath(QPainterPath &path, const QPainterPath &other);

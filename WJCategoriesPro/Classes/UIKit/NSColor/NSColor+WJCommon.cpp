@@ -54,7 +54,9 @@ std::optional<QColor> wj_colorWithHexString(const QString &text)
         return std::nullopt;
     const qsizetype width = length >= 6 ? 2 : 1;
     const double scale = width == 2 ? 255.0 : 15.0;
-    auto component = [&](int index) { return pieceValue(QStringView(hex).mid(index * width, width)) / scale; };
+    auto component = [&](int index) {
+        return pieceValue(QStringView(hex).mid(index * width, width)) / scale;
+    };
     const double alpha = (length == 4 || length == 8) ? component(3) : 1.0;
     return QColor::fromRgbF(float(component(0)), float(component(1)), float(component(2)), float(alpha));
 }

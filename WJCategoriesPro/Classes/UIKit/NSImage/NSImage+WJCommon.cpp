@@ -15,9 +15,9 @@ namespace {
 std::array<QRectF, 9> nineSlices(double w, double h, const EdgeInsets &e)
 {
     const double t = e.top, l = e.left, b = e.bottom, r = e.right;
-    return {QRectF(0, h - t, l, t),         QRectF(l, h - t, w - l - r, t),         QRectF(w - r, h - t, r, t),
-            QRectF(0, b, l, h - t - b),     QRectF(l, b, w - l - r, h - t - b),     QRectF(w - r, b, r, h - t - b),
-            QRectF(0, 0, l, b),             QRectF(l, 0, w - l - r, b),             QRectF(w - r, 0, r, b)};
+    return {QRectF(0, h - t, l, t),     QRectF(l, h - t, w - l - r, t),     QRectF(w - r, h - t, r, t),
+            QRectF(0, b, l, h - t - b), QRectF(l, b, w - l - r, h - t - b), QRectF(w - r, b, r, h - t - b),
+            QRectF(0, 0, l, b),         QRectF(l, 0, w - l - r, b),         QRectF(w - r, 0, r, b)};
 }
 
 QImage blankImage(const QSizeF &size)

@@ -58,8 +58,7 @@ void registerViewFactory(const QString &className, ViewFactory factory);
 /// A new view from the factory registered under the class name, when it is of that class (or a
 /// subclass); nullptr otherwise. The caller owns it.
 QWidget *initFromXib(const QString &className);
-template<class View>
-View *initFromXib()
+template<class View> View *initFromXib()
 {
     return qobject_cast<View *>(initFromXib(QString::fromLatin1(View::staticMetaObject.className())));
 }
