@@ -12,6 +12,7 @@
 #include "QVLog.h"
 #include "QVLogFormatter.h"
 #include "QVUncaughtExceptionHandler.h"
+#include "WebJSBridgeBase.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -70,6 +71,8 @@ void AppDelegate::applicationWillFinishLaunching()
     fileLogger->set_formatter(std::make_unique<QVLogFormatter>());
     QVLog::addLogger(fileLogger);
     QVUncaughtExceptionHandler::install();
+    // The web pages' bridge traffic carries the session's tokens.
+    WebJSBridgeBase::setLogFilter([](const QJsonObject &message) { return QVLog::maskSecrets(message); });
 
     QVApp &app = QVApp::sharedApp();
     services.installSessionKeeper(app);
