@@ -11,7 +11,12 @@ fi
 # Qt WebEngine refuses to start its sandbox as root.
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 
+# The HTTPS services on every address the configuration names, the messaging and whiteboard servers on
+# the formal environment's host, with the whiteboard password of the same configuration.
 "$build/tools/school/corvalo-school" &
-school=$!
-trap 'kill "$school" 2>/dev/null || true' EXIT
+services=$!
+password=$(grep -o '"whiteboardPassword": *[0-9]*' "$root/config/school.json" | grep -o '[0-9]*$')
+"$build/tools/school/sockets/corvalo-school-sockets" --address 127.0.0.1 --password "$password" &
+sockets=$!
+trap 'kill "$services" "$sockets" 2>/dev/null || true' EXIT
 "$build/Corvalo/Corvalo" "$@"
