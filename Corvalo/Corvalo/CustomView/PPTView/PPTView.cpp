@@ -1,0 +1,318 @@
+#include "Corvalo/CustomView/PPTView/PPTView.h"
+
+#include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
+#include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
+#include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
+#include "Corvalo/Messages/PPTModel.h"
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
+#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
+#include "Foundation/NSData/NSData+WJEncrypt.h"
+#include "Foundation/NSString/NSString+WJCommon.h"
+#include "QVLog.h"
+#include "UIKit/NSView/NSView+WJCommon.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString withoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? name : name.left(dot);
+}
+
+// Every regular file below folder, encrypted in place with the application key, one at a time.
+bool encryptFilesBelow(const QString &folder)
+{
+    const QString key = QVConfig::current()->appKey();
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QByteArray bytes;
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            bytes = file.readAll();
+        }
+        const std::optional<QByteArray> sealed = WJ::wj_encryptedWithAESUsingKey(bytes, key);
+        QSaveFile out(path);
+        if (!sealed || !out.open(QIODevice::WriteOnly) || out.write(*sealed) != sealed->size() ||
+            !out.commit()) {
+            QVLogError("课件加密失败：{}", path);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+PPTView::PPTView(QWidget *parent) : QWidget(parent) {}
+
+void PPTView::setModel(std::shared_ptr<PPTModel> model)
+{
+    m_model = std::move(model);
+    if (!m_model || (m_model->messageBody->ossType == -1 && m_model->ppt_cmd == PPTModel::kDrawMessage)) {
+        clearImageLayer();
+        removeDrawView();
+        return;
+    }
+    QVApp &app = QVApp::sharedApp();
+    const MessageBody &body = *m_model->messageBody;
+    if (app.zips().contains(body.fileId)) {
+        removeProgressView();
+        showPage();
+        return;
+    }
+    if (m_downloadingZips.contains(body.fileId))
+        return;
+    if (WJ::wj_isEmpty(body.fileStoreageURL)) {
+        m_url = body.fileDownloadURL;
+        downloadZip(m_url);
+        return;
+    }
+    m_url = body.fileStoreageURL;
+    const QString plain = body.fileDownloadURL;
+    QPointer<PPTView> self(this);
+    QVNetwork::getZipURLWithFileStoreageURL(
+        body.fileStoreageURL,
+        [self](const QJsonValue &signedAddress) {
+            if (!self)
+                return;
+            self->m_url = signedAddress.toString();
+            self->downloadZip(self->m_url);
+        },
+        [self, plain](const QVNetworkError &) {
+            if (!self)
+                return;
+            self->m_url = plain;
+            self->downloadZip(self->m_url);
+        });
+}
+
+void PPTView::downloadZip(const QString &url)
+{
+    QPointer<PPTView> self(this);
+    downloadZipWithURL(url, m_model ? m_model->messageBody->fileId : QString(), [self] {
+        if (self)
+            self->showPage();
+    });
+}
+
+void PPTView::downloadZipWithURL(const QString &url, const QString &fileID, std::function<void()> show,
+                                 int retriesLeft)
+{
+    // The file id names a folder that is replaced and read: one plain entry of the caches folder.
+    if (WJ::wj_isEmpty(url) || WJ::wj_isEmpty(fileID) || !QVZipArchive::isPlainComponent(fileID)) {
+        QVLogError("PPT下载失败。URL：{}, fileID:{}", QVLog::maskSecretsInText(url), fileID);
+        return;
+    }
+    QVApp &app = QVApp::sharedApp();
+    if (app.zips().contains(fileID)) {
+        removeProgressView();
+        if (show)
+            show();
+        return;
+    }
+    if (m_downloadingZips.contains(fileID))
+        return;
+    // The stored-file address of the message this download is for, for a retry.
+    const QString storeURL =
+        m_model && m_model->messageBody->fileId == fileID ? m_model->messageBody->fileStoreageURL : QString();
+    addProgressView();
+    m_downloadingZips.append(fileID);
+    QPointer<PPTView> self(this);
+    QVNetwork::downWithURL(
+        url, QString(),
+        [self, url](qint64 done, qint64 total) {
+            if (!self || total <= 0 || done >= total)
+                return;
+            const double fraction = double(done) / double(total);
+            QVLogDebug("下载离线资源：{:.2f}%", fraction * 100);
+            if (self->m_url == url && self->m_progressView)
+                self->m_progressView->setProgress(fraction, true);
+        },
+        [self, url, fileID, show](const QString &archive) {
+            if (!self)
+                return;
+            QVLogDebug("下载离线资源：100%");
+            if (self->m_url == url && self->m_progressView)
+                self->m_progressView->setProgress(1, true);
+            QVLogDebug("离线资源下载成功");
+            self->m_downloadingZips.removeAll(fileID);
+            const QString folder = QFileInfo(archive).absoluteDir().filePath(fileID);
+            // Ready only once unpacked and sealed; a broken package is fetched again next time.
+            if (unzipWithPath(archive, folder))
+                QVApp::sharedApp().zips().append(fileID);
+            if (self->m_url == url) {
+                if (show && QVApp::sharedApp().zips().contains(fileID))
+                    show();
+                self->removeProgressView();
+            }
+        },
+        [self, url, fileID, storeURL, show, retriesLeft](const std::optional<QVNetworkError> &error) {
+            if (self)
+                self->downloadFailed(url, fileID, storeURL, show, retriesLeft);
+            QVLogDebug("下载失败: {}", error ? error->localizedDescription : QString());
+        });
+}
+
+void PPTView::downloadFailed(const QString &url, const QString &fileID, const QString &storeURL,
+                             std::function<void()> show, int retriesLeft)
+{
+    m_downloadingZips.removeAll(fileID);
+    if (WJ::wj_isEmpty(storeURL) || retriesLeft <= 0) {
+        if (m_url == url)
+            removeProgressView();
+        return;
+    }
+    QPointer<PPTView> self(this);
+    QVNetwork::getZipURLWithFileStoreageURL(
+        storeURL,
+        [self, url, fileID, show, retriesLeft](const QJsonValue &answer) {
+            if (!self)
+                return;
+            const QString fresh = answer.toString();
+            if (self->m_url == url)
+                self->m_url = fresh;
+            self->downloadZipWithURL(
+                fresh, fileID,
+                [self, fresh, show] {
+                    if (self && self->m_url == fresh && show)
+                        show();
+                },
+                retriesLeft - 1);
+        },
+        [self, url](const QVNetworkError &error) {
+            QVLogDebug("获取zip下载地址失败。{}", error.localizedDescription);
+            if (self && self->m_url == url)
+                self->removeProgressView();
+        });
+}
+
+void PPTView::showPage()
+{
+    if (!m_model)
+        return;
+    MessageBody &body = *m_model->messageBody;
+    if (!QVZipArchive::isPlainComponent(body.fileId))
+        return;
+    m_pptPath = QDir(QVApp::sharedApp().cachesPath()).filePath(withoutExtension(body.fileId));
+    const std::optional<QString> page = QVZipArchive::pathInside(m_pptPath, body.currentItemName);
+    if (!page || !QVZipArchive::isSafeEntryName(body.currentItemName))
+        return;
+    QFile file(*page);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const std::optional<QByteArray> bytes =
+        WJ::wj_decryptedWithAESUsingKey(file.readAll(), QVConfig::current()->appKey());
+    if (!bytes)
+        return;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    body.width = image.width();
+    body.height = image.height();
+    m_imageSize = QSizeF(image.size());
+    m_image = image;
+    m_hasImageLayer = true;
+    update();
+    const quint64 dpi = quint64(std::lround(image.dotsPerMeterX() * 0.0254));
+    drawViewMadeOnce()->drawLineAndTextWith(m_model, dpi);
+}
+
+bool PPTView::unzipWithPath(const QString &archive, const QString &folder)
+{
+    if (!QVZipArchive::unzipWithPath(archive, folder).ok)
+        return false;
+    if (!encryptFilesBelow(folder)) {
+        QDir(folder).removeRecursively();
+        return false;
+    }
+    return true;
+}
+
+void PPTView::addProgressView()
+{
+    removeProgressView();
+    m_progressView = new QVProgressView(rect(), this);
+    m_progressView->setLable(u"正在下载课件..."_s);
+    m_progressView->QWidget::show();
+    m_progressView->raise();
+}
+
+void PPTView::removeProgressView()
+{
+    delete m_progressView;
+}
+
+void PPTView::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (!visible)
+        removeDrawView();
+}
+
+QRectF PPTView::imageFrame() const
+{
+    return WJ::RectWithAspectRatioInsideRect(m_imageSize, QRectF(rect()));
+}
+
+void PPTView::paintEvent(QPaintEvent *)
+{
+    if (!m_hasImageLayer || m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(imageFrame(), m_image);
+}
+
+void PPTView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_drawView)
+        m_drawView->setGeometry(rect());
+    if (m_progressView)
+        m_progressView->setGeometry(rect());
+}
+
+QVDrawView *PPTView::drawViewMadeOnce()
+{
+    if (!m_drawView) {
+        m_drawView = new QVDrawView(this);
+        m_drawView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_drawView->setGeometry(rect());
+        m_drawView->QWidget::show();
+        if (m_progressView)
+            m_progressView->raise();
+    }
+    return m_drawView;
+}
+
+void PPTView::removeDrawView()
+{
+    delete m_drawView;
+}
+
+void PPTView::clearImageLayer()
+{
+    m_hasImageLayer = false;
+    m_image = QImage();
+    update();
+}

@@ -1,0 +1,378 @@
+#include "Corvalo/CustomView/QVWebView/QVWebView.h"
+
+#include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
+#include "Corvalo/CustomView/QVURLProtocol/QVURLProtocol.h"
+#include "Corvalo/CustomView/QVWebView/QVWebPage.h"
+#include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
+#include "Corvalo/Messages/PPTModel.h"
+#include "Corvalo/Models/QVChannelModel.h"
+#include "Corvalo/Models/QVUserInfoModel.h"
+#include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
+#include "Foundation/NSDictionary/NSDictionary+WJCommon.h"
+#include "Foundation/NSDictionary/WJOrderedMap.h"
+#include "Foundation/NSString/NSString+WJCommon.h"
+#include "QVLog.h"
+#include "WebJSBridgeBase.h"
+#include "WKJSBridge.h"
+
+#include <QChildEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+
+using namespace Qt::StringLiterals;
+
+QVWebView::QVWebView(QWebEngineProfile *profile, QWidget *parent) : QWebEngineView(parent)
+{
+    QWebEngineProfile *const used = profile ? profile : QWebEngineProfile::defaultProfile();
+    QVURLProtocol::install(QWebEngineProfile::defaultProfile());
+    QVURLProtocol::install(used);
+    setPage(new QVWebPage(used, this));
+    setContextMenuPolicy(Qt::NoContextMenu);
+    page()->scripts().insert(SteupBridge_UserScript());
+    m_bridge = WKJSBridge::bridgeForWebView(this);
+    // The bridge log shows the page's messages; the session token of "getUserInfo" stays masked.
+    static const bool filtered = [] {
+        WebJSBridgeBase::setLogFilter([](const QJsonObject &object) { return QVLog::maskSecrets(object); });
+        return true;
+    }();
+    Q_UNUSED(filtered);
+    WKJSBridge::enableLogging();
+    registerHandlers();
+}
+
+QVWebView::~QVWebView() = default;
+
+void QVWebView::registerHandlers()
+{
+    QPointer<QVWebView> self(this);
+    m_bridge->registerHandler(
+        u"getUserInfo"_s, [self](const std::optional<QJsonValue> &, const QVJBResponseCallback &respond) {
+            // The token goes only to the start page this view loaded, never to a page it navigated to.
+            if (!self || !self->isAtLoadedStartPage()) {
+                QVLogWarn("getUserInfo 被拒绝：{}", self ? self->page()->url() : QUrl());
+                return;
+            }
+            if (respond)
+                respond(QJsonValue(userInfoText()));
+        });
+    m_bridge->registerHandler(u"setPageFinished"_s,
+                              [self](const std::optional<QJsonValue> &, const QVJBResponseCallback &) {
+                                  if (!self)
+                                      return;
+                                  self->QWidget::show();
+                                  self->m_isPageFinished = true;
+                                  self->showLineAndText();
+                              });
+}
+
+bool QVWebView::isAtLoadedStartPage() const
+{
+    if (m_loadedStartPage.isEmpty())
+        return false;
+    const auto bare = [](const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); };
+    return bare(page()->url()) == bare(QUrl(m_loadedStartPage));
+}
+
+QString QVWebView::userInfoText()
+{
+    QVApp &app = QVApp::sharedApp();
+    const std::shared_ptr<QVUserInfoModel> user = app.userInfo();
+    WJ::OrderedMap info{{u"username"_s, user ? user->realName() : QString()},
+                        {u"token"_s, app.userToken()},
+                        {u"openID"_s, app.openID()},
+                        {u"deviceType"_s, app.deviceType()},
+                        {u"userRole"_s, app.userRole()},
+                        {u"clientID"_s, app.clientID()},
+                        {u"group_id"_s, app.channelID()}};
+    if (app.userRole().toLongLong() == 1) {
+        const std::shared_ptr<QVChannelModel> channel = app.channelInfo();
+        info.insert(u"lectureID"_s, channel ? channel->anchorID : QString());
+    }
+    return WJ::wj_jsonString(info).value_or(QString());
+}
+
+void QVWebView::showCoursewareWithResurl(const QString &resurl, const QString &url, const QString &fileID)
+{
+    if (url == m_url || resurl == m_resurl) {
+        showLineAndText();
+        return;
+    }
+    m_resurl = resurl;
+    m_url = url;
+    m_fileID = fileID;
+    if (QVApp::sharedApp().zips().contains(fileID)) {
+        removeProgressView();
+        showPage();
+        return;
+    }
+    if (m_downloadingZips.contains(fileID))
+        return;
+    QPointer<QVWebView> self(this);
+    downloadZipWithURL(resurl, fileID, [self, url] {
+        if (self)
+            self->loadUrl(url);
+    });
+}
+
+void QVWebView::downloadZip(const QString &url, const QString &fileID)
+{
+    QPointer<QVWebView> self(this);
+    downloadZipWithURL(url, fileID, [self] {
+        if (!self)
+            return;
+        self->m_isPageFinished = true;
+        self->showPage();
+    });
+}
+
+void QVWebView::downloadZipWithURL(const QString &url, const QString &fileID, std::function<void()> show)
+{
+    // The id names the folder that the package replaces and the pages are read from.
+    if (WJ::wj_isEmpty(url) || WJ::wj_isEmpty(fileID) || !QVZipArchive::isPlainComponent(fileID)) {
+        QVLogError("多媒体课件下载失败。URL：{}, fileID:{}", QVLog::maskSecretsInText(url), fileID);
+        hide();
+        return;
+    }
+    QWidget::show();
+    addProgressView();
+    m_downloadingZips.append(fileID);
+    m_isPageFinished = false;
+    QPointer<QVWebView> self(this);
+    QVNetwork::downWithURL(
+        url, QString(),
+        [self, url](qint64 done, qint64 total) {
+            if (!self || total <= 0 || done >= total)
+                return;
+            const double fraction = double(done) / double(total);
+            QVLogDebug("下载离线资源：{:.2f}%", fraction * 100);
+            if (self->m_resurl == url && self->m_progressView)
+                self->m_progressView->setProgress(fraction, true);
+        },
+        [self, url, fileID, show](const QString &archive) {
+            if (!self)
+                return;
+            QVLogDebug("下载离线资源：100%");
+            if (self->m_resurl == url && self->m_progressView)
+                self->m_progressView->setProgress(1, true);
+            QVLogDebug("离线资源下载成功");
+            self->m_downloadingZips.removeAll(fileID);
+            const bool ready = unzipWithPath(archive, QFileInfo(archive).absoluteDir().filePath(fileID));
+            if (ready)
+                QVApp::sharedApp().zips().append(fileID);
+            if (ready && !self->isHidden() && self->m_resurl == url) {
+                if (show)
+                    show();
+            } else {
+                self->m_url.clear();
+                self->m_resurl.clear();
+            }
+            self->removeProgressView();
+        },
+        [self, url, fileID](const std::optional<QVNetworkError> &error) {
+            QVLogDebug("下载失败: {}", error ? error->localizedDescription : QString());
+            if (!self)
+                return;
+            self->m_downloadingZips.removeAll(fileID);
+            if (self->m_resurl == url)
+                self->removeProgressView();
+        });
+}
+
+bool QVWebView::unzipWithPath(const QString &archive, const QString &folder)
+{
+    return QVZipArchive::unzipWithPath(archive, folder).ok;
+}
+
+void QVWebView::loadUrl(const QString &url)
+{
+    m_loadedStartPage = url + u'?' + kDeviceQuery;
+    load(QUrl(m_loadedStartPage));
+}
+
+void QVWebView::showPage()
+{
+    loadUrl(m_url);
+}
+
+void QVWebView::setModel(std::shared_ptr<PPTModel> model)
+{
+    m_model = std::move(model);
+    showLineAndText();
+    if (m_model && m_model->ppt_cmd == PPTModel::kSingleClose && PPTManager::sharedPPT().isFreeModel() &&
+        m_drawView)
+        m_drawView->hide();
+}
+
+void QVWebView::showLineAndText()
+{
+    if (!m_isPageFinished)
+        return;
+    QPointer<QVWebView> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self)
+                return;
+            if (!self->m_model) {
+                self->removeDrawView();
+                return;
+            }
+            if (PPTManager::sharedPPT().isFreeModel()) {
+                if (QVApp::sharedApp().userRole().toLongLong() == 1)
+                    self->removeDrawView();
+                return;
+            }
+            self->drawViewMadeOnce()->drawLineAndTextWith(self->m_model);
+        },
+        Qt::QueuedConnection);
+}
+
+void QVWebView::removeDrawLineAndTextWith()
+{
+    drawViewMadeOnce()->drawLineAndTextWith(nullptr);
+}
+
+void QVWebView::removeDrawView()
+{
+    delete m_drawView;
+}
+
+void QVWebView::clearWhiteBoard()
+{
+    auto board = std::make_shared<PPTModel>();
+    board->coursewareID = m_fileID;
+    board->resurl = m_resurl;
+    board->url = m_url;
+    board->cwtype = 1;
+    board->ppt_cmd = PPTModel::kSingleMessage;
+    board->messageBody = std::make_shared<MessageBody>();
+    board->messageBody->ossType = 1;
+    board->messageBody->width = 1280;
+    board->messageBody->height = 720;
+    board->hasMessageBody = true;
+    setModel(board);
+    drawViewMadeOnce()->drawLineAndTextWith(board);
+    PPTManager::sharedPPT().sendPPTMessageWithModel(board);
+}
+
+void QVWebView::drawViewFunctionClick(quint64 function)
+{
+    if (!m_bridge)
+        return;
+    if (function == 107) {
+        m_bridge->callHandler(u"closeDrawBoard"_s);
+        if (m_drawView)
+            m_drawView->hide();
+        setModel(nullptr);
+        drawViewMadeOnce()->drawLineAndTextWith(nullptr);
+        PPTManager::sharedPPT().sendPPTMessageWithModel(nullptr);
+    } else if (function == 108) {
+        if (const std::shared_ptr<PPTModel> shown = PPTManager::sharedPPT().isShowMediaModel()) {
+            shown->messageBody->cmdSet()->cmdDrawTextArray.clear();
+            shown->messageBody->cmdSet()->cmdDrawLineArray.clear();
+        }
+        drawViewMadeOnce()->drawLineAndTextWith(nullptr);
+        m_bridge->callHandler(u"switchToFreeMode"_s);
+        if (m_drawView)
+            m_drawView->hide();
+        clearWhiteBoard();
+        removeDrawView();
+        PPTManager::sharedPPT().setIsFreeModel(true);
+    }
+}
+
+void QVWebView::changeToPPTType()
+{
+    if (m_bridge)
+        m_bridge->callHandler(u"closeAllVideo"_s);
+}
+
+void QVWebView::changeMediaScene(qint64 scene)
+{
+    m_mediaScene = scene;
+    if (m_bridge)
+        m_bridge->callHandler(u"changeScene"_s, QJsonValue(scene));
+}
+
+void QVWebView::finishClass()
+{
+    m_resurl.clear();
+    m_url.clear();
+    m_loadedStartPage.clear();
+    load(QUrl());
+    hide();
+    changeToPPTType();
+}
+
+void QVWebView::addProgressView()
+{
+    removeProgressView();
+    m_progressView = new QVProgressView(rect(), this);
+    m_progressView->setLable(u"正在下载课件..."_s);
+    m_progressView->QWidget::show();
+    m_progressView->raise();
+}
+
+void QVWebView::removeProgressView()
+{
+    delete m_progressView;
+}
+
+QVDrawView *QVWebView::drawViewMadeOnce()
+{
+    if (!m_drawView) {
+        m_drawView = new QVDrawView(this);
+        m_drawView->setDelegate(this);
+        m_drawView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_drawView->setGeometry(rect());
+        m_drawView->QWidget::show();
+        m_drawView->raise();
+    }
+    return m_drawView;
+}
+
+void QVWebView::resizeEvent(QResizeEvent *event)
+{
+    QWebEngineView::resizeEvent(event);
+    if (m_drawView)
+        m_drawView->setGeometry(rect());
+    if (m_progressView)
+        m_progressView->setGeometry(rect());
+}
+
+void QVWebView::childEvent(QChildEvent *event)
+{
+    QWebEngineView::childEvent(event);
+    // The page's input arrives at the render widget that Qt WebEngine adds as a child.
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+}
+
+bool QVWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        // A control-click counts as a right-button press; both are swallowed.
+        const bool controlClick =
+            mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier);
+        if (mouse->button() == Qt::RightButton || controlClick)
+            return true;
+        break;
+    }
+    case QEvent::MouseMove:
+    case QEvent::HoverMove:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}

@@ -1,0 +1,229 @@
+#include "CoursewareFixture.h"
+
+#include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
+#include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
+#include "Corvalo/CustomView/QVWebView/QVWebView.h"
+#include "Corvalo/Messages/PPTModel.h"
+#include "Corvalo/Models/QVChannelModel.h"
+#include "Corvalo/Models/QVUserInfoModel.h"
+#include "WKJSBridge.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QJsonObject>
+#include <QVariant>
+#include <QWebEnginePage>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class WebViewTest : public CoursewareTest
+{
+protected:
+    void SetUp() override
+    {
+        CoursewareTest::SetUp();
+        QFile font(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s);
+        ASSERT_TRUE(font.open(QIODevice::ReadOnly)) << "fonts-dejavu-core is missing";
+        m_package = school::htmlPackage(font.readAll());
+        // The host has every file of the package too: a request that is not answered locally
+        // would still succeed, and shows up in the host's record.
+        for (const school::ZipEntry &entry : m_package) {
+            if (!entry.name.endsWith('/'))
+                m_host->putFile(u"/cw/h1/"_s + QString::fromUtf8(entry.name), entry.data);
+        }
+        m_host->putFile(u"/packs/h1.zip"_s, school::makeZip(m_package));
+        m_startPage = m_cdn + u"/cw/h1/web/index.html"_s;
+        QVApp &app = QVApp::sharedApp();
+        app.setCoursewareID(u"h1"_s);
+        app.setCoursewareURL(m_startPage);
+        app.setUserToken(u"user-token-10001"_s);
+        auto user =
+            QVUserInfoModel::fromJson(QJsonObject{{u"realName"_s, u"李小明"_s}, {u"openID"_s, u"10001"_s}});
+        app.setUserInfo(user);
+        auto channel = QVChannelModel::fromJson(QJsonObject{{u"anchorID"_s, u"20001"_s}});
+        app.setChannelInfo(channel);
+    }
+
+    // The page's report once it has loaded everything and heard from "getUserInfo".
+    QJsonObject report(QVWebView &view)
+    {
+        QJsonObject result;
+        waitFor(
+            [&] {
+                view.page()->runJavaScript(
+                    u"JSON.stringify(window.report || null)"_s, [&](const QVariant &value) {
+                        const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+                        if (document.isObject())
+                            result = document.object();
+                    });
+                QTest::qWait(50);
+                return !result.isEmpty();
+            },
+            30000);
+        return result;
+    }
+
+    QStringList hostRequestsButFavicon() const
+    {
+        QStringList paths = m_host->requestedPaths();
+        paths.removeAll(u"/favicon.ico"_s);
+        return paths;
+    }
+
+    QList<school::ZipEntry> m_package;
+    QString m_startPage;
+};
+
+TEST_F(WebViewTest, APackageLoadsItsFilesLocallyAndTalksThroughTheBridge)
+{
+    QVWebView view;
+    view.resize(800, 600);
+    view.show();
+    view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
+    const QJsonObject loaded = report(view);
+    ASSERT_FALSE(loaded.isEmpty());
+    EXPECT_EQ(view.page()->url().toString(), m_startPage + u"?deviceType=IOS&iOS=12.1"_s);
+    EXPECT_TRUE(loaded.value(u"script"_s).toBool());
+    EXPECT_TRUE(loaded.value(u"module"_s).toBool());
+    EXPECT_EQ(loaded.value(u"css"_s).toString(), u"rgb(1, 2, 3)"_s);
+    EXPECT_EQ(loaded.value(u"image"_s).toInt(), 32);
+    EXPECT_EQ(loaded.value(u"font"_s).toInt(), 1);
+    // Only the package and the start page came from the host.
+    EXPECT_EQ(hostRequestsButFavicon(), (QStringList{u"/packs/h1.zip"_s, u"/cw/h1/web/index.html"_s}));
+
+    const QJsonObject info =
+        QJsonDocument::fromJson(loaded.value(u"userInfo"_s).toString().toUtf8()).object();
+    EXPECT_EQ(info.keys(), (QStringList{u"clientID"_s, u"deviceType"_s, u"group_id"_s, u"openID"_s,
+                                        u"token"_s, u"userRole"_s, u"username"_s}));
+    EXPECT_EQ(info.value(u"username"_s).toString(), u"李小明"_s);
+    EXPECT_EQ(info.value(u"token"_s).toString(), u"user-token-10001"_s);
+    EXPECT_EQ(info.value(u"group_id"_s).toString(), u"30001"_s);
+    ASSERT_TRUE(waitFor([&] { return view.isPageFinished(); }));
+
+    // The same courseware again only redraws; the page is not loaded again.
+    view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
+    QTest::qWait(300);
+    EXPECT_EQ(hostRequestsButFavicon().size(), 2);
+
+    // A message is drawn once the page is ready.
+    auto board = std::make_shared<PPTModel>();
+    board->ppt_cmd = PPTModel::kSingleMessage;
+    board->messageBody->width = 1280;
+    board->messageBody->height = 720;
+    view.setModel(board);
+    ASSERT_TRUE(waitFor([&] { return view.drawView() && view.drawView()->renderCount() > 0; }));
+    view.grab().save(QDir::temp().filePath(u"corvalo-webview.png"_s));
+}
+
+TEST_F(WebViewTest, TheTeacherHearsTheLecturer)
+{
+    enter(u"20001"_s, 1);
+    QVWebView view;
+    view.resize(400, 300);
+    view.show();
+    view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
+    const QJsonObject loaded = report(view);
+    const QJsonObject info =
+        QJsonDocument::fromJson(loaded.value(u"userInfo"_s).toString().toUtf8()).object();
+    EXPECT_EQ(info.size(), 8);
+    EXPECT_EQ(info.value(u"lectureID"_s).toString(), u"20001"_s);
+    EXPECT_EQ(info.value(u"userRole"_s).toString(), u"1"_s);
+}
+
+TEST_F(WebViewTest, NoOverlayBeforeThePageIsReadyAndNoPackageWithoutAnId)
+{
+    m_host->setSlow(u"/packs/h1.zip"_s, 4096, 30);
+    QVWebView view;
+    view.resize(400, 300);
+    view.show();
+    view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
+    EXPECT_TRUE(view.progressView());
+    auto board = std::make_shared<PPTModel>();
+    board->messageBody->width = 1280;
+    board->messageBody->height = 720;
+    view.setModel(board);
+    QTest::qWait(200);
+    EXPECT_FALSE(view.isPageFinished());
+    EXPECT_FALSE(view.drawView());
+
+    QVWebView other;
+    other.show();
+    other.showCoursewareWithResurl(m_cdn + u"/packs/x.zip"_s, m_cdn + u"/x/index.html"_s, u"../x"_s);
+    EXPECT_TRUE(other.isHidden());
+    EXPECT_FALSE(other.progressView());
+}
+
+TEST_F(WebViewTest, APackageInTheCacheLoadsAtOnceAndSceneChangesReachThePage)
+{
+    QVApp::sharedApp().zips().append(u"h1"_s);
+    const QString folder = QDir(QVApp::sharedApp().cachesPath()).filePath(u"h1"_s);
+    const QString archive = QDir(QVApp::sharedApp().cachesPath()).filePath(u"h1.zip"_s);
+    QFile zip(archive);
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write(school::makeZip(m_package));
+    zip.close();
+    ASSERT_TRUE(QVWebView::unzipWithPath(archive, folder));
+
+    QVWebView view;
+    view.resize(400, 300);
+    view.show();
+    view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
+    EXPECT_FALSE(view.progressView());
+    ASSERT_FALSE(report(view).isEmpty());
+    EXPECT_EQ(hostRequestsButFavicon(), QStringList{u"/cw/h1/web/index.html"_s});
+
+    view.page()->runJavaScript(
+        u"window.scenes = []; jsBridge.register('changeScene', function (d) { window.scenes.push(d); });"_s);
+    QTest::qWait(100);
+    view.changeMediaScene(2);
+    QString scenes;
+    ASSERT_TRUE(waitFor([&] {
+        view.page()->runJavaScript(u"JSON.stringify(window.scenes)"_s,
+                                   [&](const QVariant &v) { scenes = v.toString(); });
+        QTest::qWait(50);
+        return scenes == u"[2]"_s;
+    })) << scenes.toStdString();
+    EXPECT_EQ(view.mediaScene(), 2);
+
+    view.finishClass();
+    EXPECT_TRUE(view.isHidden());
+    EXPECT_TRUE(view.url().isEmpty());
+    EXPECT_TRUE(view.resurl().isEmpty());
+}
+
+TEST_F(WebViewTest, OnlyTheLoadedStartPageHearsWhoTheUserIs)
+{
+    m_host->putFile(u"/other/page.html"_s, R"(<!doctype html><meta charset="utf-8"><script>
+setupQVJSBridge(function (bridge) {
+  window.asked = true;
+  bridge.call("getUserInfo", function (answer) { window.answered = answer; });
+});
+</script>)");
+    QVWebView view;
+    view.resize(400, 300);
+    view.show();
+    const auto outcome = [&] {
+        QString result;
+        waitFor(
+            [&] {
+                view.page()->runJavaScript(u"window.answered ? 'answered' : window.asked ? 'asked' : ''"_s,
+                                           [&](const QVariant &value) { result = value.toString(); });
+                QTest::qWait(50);
+                return result == u"answered"_s;
+            },
+            3000);
+        return result;
+    };
+    QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+    view.loadUrl(m_cdn + u"/other/page.html"_s);
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(outcome(), u"answered"_s);
+    // A page the view did not load as its start page asks in vain.
+    view.load(QUrl(m_cdn + u"/other/page.html?next=1"_s));
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(outcome(), u"asked"_s);
+}
+
+} // namespace
