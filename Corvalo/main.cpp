@@ -2,6 +2,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "AppDelegate/ClassroomShellServices.h"
 #include "AppDelegate/WarningQuitQuestion.h"
+#include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/URLEvents/URLEventChannel.h"
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt WebEngine reads its custom schemes before the application exists.
+    QVRegisterCoursewareScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QVApp::appBundleName());
     QApplication::setOrganizationDomain(QVApp::appBundleID());
