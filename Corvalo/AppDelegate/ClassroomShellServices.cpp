@@ -9,11 +9,24 @@
 
 void ClassroomShellServices::installSessionKeeper(QVApp &app) { app.setSessionKeeper(&QVNetwork::sessionKeeper()); }
 
-void ClassroomShellServices::leaveChannelAndDestroy() { AVManager::sharedAV().leaveChannelAndDestroy(); }
+// A manager that was never made has no room to leave and no link to end: it is not made only to quit.
+void ClassroomShellServices::leaveChannelAndDestroy()
+{
+    if (AVManager::isShared())
+        AVManager::sharedAV().leaveChannelAndDestroy();
+}
 
-void ClassroomShellServices::quitMessagingLink() { IMManager::sharedIM().quit(); }
+void ClassroomShellServices::quitMessagingLink()
+{
+    if (IMManager::isShared())
+        IMManager::sharedIM().quit();
+}
 
-void ClassroomShellServices::quitWhiteboardLink() { PPTManager::sharedPPT().quit(); }
+void ClassroomShellServices::quitWhiteboardLink()
+{
+    if (PPTManager::isShared())
+        PPTManager::sharedPPT().quit();
+}
 
 void ClassroomShellServices::layingEggs(const QString &event) { QVNetwork::layingEggs(event); }
 

@@ -1,5 +1,7 @@
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 
+#include <atomic>
+
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include "Foundation/NSString/NSString+WJCommon.h"
@@ -15,6 +17,12 @@
 static const char kCloudEngineExtras[] =
     R"({"user_specified_engine_mode": "ENGINE_EDUCATION_MODE","user_specified_earback": "TRUE"})";
 
+namespace {
+std::atomic<bool> sharedMade{false};
+} // namespace
+
+bool AVManager::isShared() { return sharedMade.load(std::memory_order_relaxed); }
+
 AVManager &AVManager::sharedAV()
 {
     static AVManager &av = [] () -> AVManager & {
@@ -23,6 +31,7 @@ AVManager &AVManager::sharedAV()
         QVApp::sharedApp().setMediaVolume(&made.mediaVolume());
         return made;
     }();
+    sharedMade.store(true, std::memory_order_relaxed);
     return av;
 }
 

@@ -29,6 +29,8 @@ public:
     // Any thread. The process's facade over the process's QVApp; QVApp applies changed saved
     // volumes through it from then on.
     static AVManager &sharedAV();
+    // Any thread. Whether sharedAV() has made the object; the shutdown leaves one that was never made alone.
+    static bool isShared();
 
     // Tests make their own over their own QVApp. The facade destroys the engines it made when
     // it goes, so no kit report outlives it.

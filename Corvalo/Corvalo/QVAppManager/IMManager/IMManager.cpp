@@ -1,5 +1,7 @@
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 
+#include <atomic>
+
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
@@ -36,9 +38,16 @@ QString textOf(const QJsonObject &object, QLatin1StringView key)
 
 } // namespace
 
+namespace {
+std::atomic<bool> sharedMade{false};
+} // namespace
+
+bool IMManager::isShared() { return sharedMade.load(std::memory_order_relaxed); }
+
 IMManager &IMManager::sharedIM()
 {
     static IMManager link(QVAppLinkEnvironment(QStringLiteral("IM"), kPort));
+    sharedMade.store(true, std::memory_order_relaxed);
     return link;
 }
 

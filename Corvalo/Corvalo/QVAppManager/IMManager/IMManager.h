@@ -19,6 +19,8 @@ public:
 
     // Main thread on first use. The one link of the application, reading the configuration and QVApp.
     static IMManager &sharedIM();
+    // Any thread. Whether sharedIM() has made the object; the shutdown leaves one that was never made alone.
+    static bool isShared();
 
     // Main thread. Tests make their own links.
     explicit IMManager(QVLinkEnvironment environment, QObject *parent = nullptr);

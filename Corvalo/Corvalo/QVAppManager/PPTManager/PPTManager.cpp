@@ -1,5 +1,7 @@
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 
+#include <atomic>
+
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
@@ -47,9 +49,16 @@ std::shared_ptr<PPTModel> detachedCopy(const PPTModel &model)
 
 } // namespace
 
+namespace {
+std::atomic<bool> sharedMade{false};
+} // namespace
+
+bool PPTManager::isShared() { return sharedMade.load(std::memory_order_relaxed); }
+
 PPTManager &PPTManager::sharedPPT()
 {
     static PPTManager link(QVAppLinkEnvironment(QStringLiteral("PPT"), kPort), IMManager::sharedIM());
+    sharedMade.store(true, std::memory_order_relaxed);
     return link;
 }
 

@@ -23,6 +23,8 @@ public:
 
     // Main thread on first use. The one link of the application, beside IMManager::sharedIM().
     static PPTManager &sharedPPT();
+    // Any thread. Whether sharedPPT() has made the object; the shutdown leaves one that was never made alone.
+    static bool isShared();
 
     // Main thread. `messaging` carries the classroom command that goes with a courseware
     // message; it outlives this link.
