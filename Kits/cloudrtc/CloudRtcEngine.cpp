@@ -84,7 +84,7 @@ CloudRtcEngine::CloudRtcEngine(CloudRtcEngineDelegate *delegate)
 
 CloudRtcEngine::~CloudRtcEngine()
 {
-    unbindAll();
+    m_bindings.unbindAll();
     m_thread.quit();
     m_thread.wait();
 }
@@ -312,7 +312,7 @@ int CloudRtcEngine::setLocalViewConfig(const CloudRtcCanvas &canvas)
            {canvas.view ? QStringLiteral("view") : QStringLiteral("nil"), num(canvas.renderMode), num(canvas.mirrorMode)});
     onMain([this, canvas] {
         if (m_localCanvas && m_localCanvas->view && m_localCanvas->view != canvas.view)
-            bind(m_localCanvas->view, nullptr);
+            m_bindings.bind(m_localCanvas->view, nullptr);
         m_localCanvas = std::make_unique<CloudRtcCanvas>(canvas);
         bindLocalVideo();
     });
@@ -332,7 +332,7 @@ int CloudRtcEngine::setRemoteViewConfig(const CloudRtcCanvas &canvas, const QStr
     onMain([this, canvas, uid] {
         const auto previous = m_remoteCanvases.constFind(uid);
         if (previous != m_remoteCanvases.constEnd() && previous->view && previous->view != canvas.view)
-            bind(previous->view, nullptr);
+            m_bindings.bind(previous->view, nullptr);
         m_remoteCanvases.insert(uid, canvas);
         rebindRemoteVideo(uid);
     });
@@ -407,22 +407,6 @@ int CloudRtcEngine::setBeautyEffect(bool enabled, double whitening, double smoot
     return 0;
 }
 
-void CloudRtcEngine::bind(LocalMedia::VideoRenderView *view, LocalMedia::VideoFeed *feed)
-{
-    if (!view)
-        return;
-    Binding &binding = m_bindings[view];
-    if (binding.view && binding.feed == feed)
-        return;
-    if (binding.feed)
-        binding.feed->detach(view->videoSink());
-    binding = {view, feed};
-    if (feed)
-        feed->attach(view->videoSink());
-    else
-        m_bindings.remove(view);
-}
-
 void CloudRtcEngine::bindLocalVideo()
 {
     if (!m_localCanvas || !m_localCanvas->view)
@@ -430,7 +414,7 @@ void CloudRtcEngine::bindLocalVideo()
     CloudRtcRenderView *view = m_localCanvas->view;
     view->setScaleMode(scaleModeOf(m_localCanvas->renderMode));
     view->setMirrored(m_localCanvas->mirrorMode == 1);
-    bind(view, m_previewRunning ? m_cameraFeed.get() : nullptr);
+    m_bindings.bind(view, m_previewRunning ? m_cameraFeed.get() : nullptr);
 }
 
 void CloudRtcEngine::rebindRemoteVideo(const QString &uid)
@@ -447,14 +431,6 @@ void CloudRtcEngine::rebindRemoteVideo(const QString &uid)
         receiving = m_inChannel && m_remoteCameras.value(uid).subscribed;
     }
     receiving = receiving && CloudRtcSimulation::room().hasVideo(uid);
-    bind(view, receiving ? CloudRtcSimulation::room().videoOf(uid) : nullptr);
+    m_bindings.bind(view, receiving ? CloudRtcSimulation::room().videoOf(uid) : nullptr);
 }
 
-void CloudRtcEngine::unbindAll()
-{
-    for (const Binding &binding : std::as_const(m_bindings)) {
-        if (binding.view && binding.feed)
-            binding.feed->detach(binding.view->videoSink());
-    }
-    m_bindings.clear();
-}

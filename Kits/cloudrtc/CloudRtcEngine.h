@@ -4,6 +4,8 @@
 // own thread, as the real kit's do.
 #pragma once
 
+#include "LocalMedia/VideoBindings.h"
+
 #include "cloudrtc/CloudRtcEngineDelegate.h"
 #include "cloudrtc/CloudRtcTypes.h"
 
@@ -108,9 +110,7 @@ private:
     void record(const QString &name, const QStringList &arguments = {}) const;
     // Runs at once on the main thread, else queued there.
     void onMain(std::function<void()> work);
-    void bind(LocalMedia::VideoRenderView *view, LocalMedia::VideoFeed *feed);
     void bindLocalVideo();
-    void unbindAll();
 
     CloudRtcEngineDelegate *m_delegate = nullptr;
     QThread m_thread;
@@ -138,12 +138,7 @@ private:
     std::unique_ptr<CloudRtcCanvas> m_localCanvas;
     QHash<QString, CloudRtcCanvas> m_remoteCanvases;
     std::unique_ptr<LocalMedia::VideoFeed> m_cameraFeed;
-    struct Binding
-    {
-        QPointer<LocalMedia::VideoRenderView> view;
-        QPointer<LocalMedia::VideoFeed> feed;
-    };
-    QHash<const LocalMedia::VideoRenderView *, Binding> m_bindings;
+    LocalMedia::VideoBindings m_bindings;
     std::unique_ptr<LocalMedia::PlayoutTest> m_playoutTest;
     std::unique_ptr<LocalMedia::MicLevelMeter> m_recordTest;
 };

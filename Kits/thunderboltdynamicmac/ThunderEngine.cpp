@@ -64,7 +64,7 @@ ThunderEngine::ThunderEngine(const QString &appId, ThunderEventDelegate *delegat
 
 ThunderEngine::~ThunderEngine()
 {
-    unbindAll();
+    m_bindings.unbindAll();
 }
 
 void ThunderEngine::record(const QString &name, const QStringList &arguments)
@@ -208,7 +208,7 @@ int ThunderEngine::setLocalVideoCanvas(const ThunderVideoCanvas &canvas)
 {
     record(QStringLiteral("setLocalVideoCanvas"), {canvas.uid, num(canvas.renderMode)});
     if (m_localCanvas && m_localCanvas->view && m_localCanvas->view != canvas.view)
-        bind(LocalMedia::existingRenderViewIn(m_localCanvas->view), nullptr);
+        m_bindings.bind(LocalMedia::existingRenderViewIn(m_localCanvas->view), nullptr);
     m_localCanvas = std::make_unique<ThunderVideoCanvas>(canvas);
     bindLocalVideo();
     return 0;
@@ -278,22 +278,6 @@ int ThunderEngine::stopAllRemoteVideoStreams(bool stopped)
     return 0;
 }
 
-void ThunderEngine::bind(LocalMedia::VideoRenderView *view, LocalMedia::VideoFeed *feed)
-{
-    if (!view)
-        return;
-    Binding &binding = m_bindings[view];
-    if (binding.view && binding.feed == feed)
-        return;
-    if (binding.feed)
-        binding.feed->detach(view->videoSink());
-    binding = {view, feed};
-    if (feed)
-        feed->attach(view->videoSink());
-    else
-        m_bindings.remove(view);
-}
-
 void ThunderEngine::bindLocalVideo()
 {
     if (!m_localCanvas || !m_localCanvas->view)
@@ -301,7 +285,7 @@ void ThunderEngine::bindLocalVideo()
     LocalMedia::VideoRenderView *view = LocalMedia::renderViewIn(m_localCanvas->view);
     view->setScaleMode(scaleModeOf(m_localCanvas->renderMode));
     view->setMirrored(m_mirrorMode == 1);
-    bind(view, m_previewRunning ? m_camera.get() : nullptr);
+    m_bindings.bind(view, m_previewRunning ? m_camera.get() : nullptr);
 }
 
 void ThunderEngine::rebindRemoteVideo(const QString &uid)
@@ -314,14 +298,6 @@ void ThunderEngine::rebindRemoteVideo(const QString &uid)
     view->setMirrored(false);
     const bool receiving = m_inRoom && !m_allRemoteVideoStopped && !m_stoppedRemoteVideo.contains(uid)
                            && ThunderSimulation::room().hasVideo(uid);
-    bind(view, receiving ? ThunderSimulation::room().videoOf(uid) : nullptr);
+    m_bindings.bind(view, receiving ? ThunderSimulation::room().videoOf(uid) : nullptr);
 }
 
-void ThunderEngine::unbindAll()
-{
-    for (const Binding &binding : std::as_const(m_bindings)) {
-        if (binding.view && binding.feed)
-            binding.feed->detach(binding.view->videoSink());
-    }
-    m_bindings.clear();
-}

@@ -3,6 +3,8 @@
 // and every call is written to the kit's journal.
 #pragma once
 
+#include "LocalMedia/VideoBindings.h"
+
 #include "thunderboltdynamicmac/ThunderDeviceInfo.h"
 #include "thunderboltdynamicmac/ThunderEventDelegate.h"
 #include "thunderboltdynamicmac/ThunderVideoCanvas.h"
@@ -100,9 +102,7 @@ private:
     ~ThunderEngine() override;
 
     void record(const QString &name, const QStringList &arguments = {});
-    void bind(LocalMedia::VideoRenderView *view, LocalMedia::VideoFeed *feed);
     void bindLocalVideo();
-    void unbindAll();
     void endDeviceTest();
 
     QString m_appId;
@@ -126,12 +126,7 @@ private:
     QSet<QString> m_stoppedRemoteVideo;
     bool m_allRemoteVideoStopped = false;
     std::unique_ptr<LocalMedia::VideoFeed> m_camera;
-    struct Binding
-    {
-        QPointer<LocalMedia::VideoRenderView> view;
-        QPointer<LocalMedia::VideoFeed> feed;
-    };
-    QHash<const LocalMedia::VideoRenderView *, Binding> m_bindings;
+    LocalMedia::VideoBindings m_bindings;
 
     std::unique_ptr<LocalMedia::PlayoutTest> m_outputTest;
     std::unique_ptr<LocalMedia::MicLevelMeter> m_inputTest;

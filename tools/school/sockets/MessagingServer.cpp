@@ -116,18 +116,4 @@ void MessagingServer::relayQuiz(const SessionPtr &session, const QJsonObject &me
         reply(session, relayed);
 }
 
-void MessagingServer::leaveGroup(const SessionPtr &session)
-{
-    const QString group = groupOf(session);
-    if (group.isEmpty())
-        return;
-    setGroup(session, QString());
-    relayToGroup(group, presence(10, group, userOf(session)), session);
-}
-
-void MessagingServer::sessionEnded(const SessionPtr &session)
-{
-    leaveGroup(session);
-}
-
 } // namespace school

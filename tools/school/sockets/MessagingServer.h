@@ -26,14 +26,12 @@ public:
 
 protected:
     void handleFrame(const SessionPtr &session, const Received &frame) override;
-    void sessionEnded(const SessionPtr &session) override;
 
 private:
     void login(const SessionPtr &session, const QJsonObject &message);
     void join(const SessionPtr &session, const QJsonObject &message);
     void relayCommand(const SessionPtr &session, const QJsonObject &message);
     void relayQuiz(const SessionPtr &session, const QJsonObject &message);
-    void leaveGroup(const SessionPtr &session);
 
     mutable std::mutex m_tokensMutex;
     QHash<QString, QString> m_tokens;

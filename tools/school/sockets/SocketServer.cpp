@@ -288,6 +288,15 @@ void SocketServer::setGroup(const SessionPtr &session, const QString &group)
         m_joined.append(session->user);
 }
 
+void SocketServer::leaveGroup(const SessionPtr &session)
+{
+    const QString group = groupOf(session);
+    if (group.isEmpty())
+        return;
+    setGroup(session, QString());
+    relayToGroup(group, presence(10, group, userOf(session)), session);
+}
+
 QJsonObject SocketServer::presence(int command, const QString &group, const QString &openID)
 {
     return {{QStringLiteral("command"), command},

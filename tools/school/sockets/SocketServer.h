@@ -84,7 +84,9 @@ protected:
 
     // Server thread.
     virtual void handleFrame(const SessionPtr &session, const Received &frame) = 0;
-    virtual void sessionEnded(const SessionPtr &session) {}
+    // A member whose connection ends leaves its group, which is told so.
+    virtual void sessionEnded(const SessionPtr &session) { leaveGroup(session); }
+    void leaveGroup(const SessionPtr &session);
     void reply(const SessionPtr &session, const QJsonObject &message);
     void relayToUser(const QString &openID, const QJsonObject &message);
     void relayToGroup(const QString &group, const QJsonObject &message, const SessionPtr &except = {});

@@ -49,18 +49,4 @@ void WhiteboardServer::handleFrame(const SessionPtr &session, const Received &fr
     }
 }
 
-void WhiteboardServer::leaveGroup(const SessionPtr &session)
-{
-    const QString group = groupOf(session);
-    if (group.isEmpty())
-        return;
-    setGroup(session, QString());
-    relayToGroup(group, presence(10, group, userOf(session)), session);
-}
-
-void WhiteboardServer::sessionEnded(const SessionPtr &session)
-{
-    leaveGroup(session);
-}
-
 } // namespace school

@@ -20,10 +20,8 @@ public:
 
 protected:
     void handleFrame(const SessionPtr &session, const Received &frame) override;
-    void sessionEnded(const SessionPtr &session) override;
 
 private:
-    void leaveGroup(const SessionPtr &session);
 
     const qint64 m_password;
 };
