@@ -85,22 +85,23 @@ void PPTView::setModel(std::shared_ptr<PPTModel> model)
         return;
     }
     m_url = body.fileStoreageURL;
+    const QString stored = body.fileStoreageURL;
     const QString plain = body.fileDownloadURL;
+    const QString fileID = body.fileId;
     QPointer<PPTView> self(this);
-    QVNetwork::getZipURLWithFileStoreageURL(
-        body.fileStoreageURL,
-        [self](const QJsonValue &signedAddress) {
-            if (!self)
-                return;
-            self->m_url = signedAddress.toString();
-            self->downloadZip(self->m_url);
-        },
-        [self, plain](const QVNetworkError &) {
-            if (!self)
-                return;
-            self->m_url = plain;
-            self->downloadZip(self->m_url);
+    // A late answer for a message that a newer one replaced must not take the view over.
+    const auto download = [self, stored, fileID](const QString &address) {
+        if (!self || self->m_url != stored)
+            return;
+        self->m_url = address;
+        self->downloadZipWithURL(address, fileID, [self] {
+            if (self)
+                self->showPage();
         });
+    };
+    QVNetwork::getZipURLWithFileStoreageURL(
+        stored, [download](const QJsonValue &signedAddress) { download(signedAddress.toString()); },
+        [download, plain](const QVNetworkError &) { download(plain); });
 }
 
 void PPTView::downloadZip(const QString &url)

@@ -131,6 +131,26 @@ TEST_F(PPTViewTest, AFailingDownloadIsRetriedABoundedNumberOfTimes)
     EXPECT_TRUE(m_view.image().isNull());
 }
 
+TEST_F(PPTViewTest, ALateAddressForAReplacedMessageDoesNotTakeTheViewOver)
+{
+    const QString route = u"/rest/v1/oss/obtain/accessible/source"_s;
+    m_school->setFault(route, school::Fault{school::Fault::Kind::Delay, 400});
+    m_school->putFile(u"/courseware/p7.zip"_s, school::makeZip(school::pagePackage()));
+    m_host->putFile(u"/packs/p8.zip"_s, school::makeZip(school::pagePackage()));
+    m_view.setModel(
+        page(u"p7"_s, u"1.png"_s, m_cdn + u"/never.zip"_s, u"https://store.school.test/x/p7.zip"_s));
+    m_view.setModel(page(u"p8"_s, u"img/2.jpg"_s, m_cdn + u"/packs/p8.zip"_s));
+    ASSERT_TRUE(waitFor([&] { return !m_view.image().isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return m_school->requests(route).size() == 1; }));
+    QTest::qWait(600);
+    EXPECT_EQ(m_view.image().size(), QSize(800, 600));
+    EXPECT_EQ(m_view.url(), m_cdn + u"/packs/p8.zip"_s);
+    EXPECT_TRUE(ready(u"p8"_s));
+    EXPECT_FALSE(ready(u"p7"_s));
+    EXPECT_TRUE(m_school->requests(u"/files"_s).isEmpty());
+    EXPECT_TRUE(m_view.downloadingZips().isEmpty());
+}
+
 TEST_F(PPTViewTest, EscapingEntriesAndFileIDsWriteNothingOutsideTheCaches)
 {
     const QStringList before = filesBelow(s_home);
