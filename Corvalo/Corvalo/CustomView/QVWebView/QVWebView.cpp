@@ -14,7 +14,6 @@
 #include "Foundation/NSDictionary/WJOrderedMap.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
-#include "WebJSBridgeBase.h"
 #include "WKJSBridge.h"
 
 #include <QChildEvent>
@@ -35,12 +34,7 @@ QVWebView::QVWebView(QWebEngineProfile *profile, QWidget *parent) : QWebEngineVi
     setContextMenuPolicy(Qt::NoContextMenu);
     page()->scripts().insert(SteupBridge_UserScript());
     m_bridge = WKJSBridge::bridgeForWebView(this);
-    // The bridge log shows the page's messages; the session token of "getUserInfo" stays masked.
-    static const bool filtered = [] {
-        WebJSBridgeBase::setLogFilter([](const QJsonObject &object) { return QVLog::maskSecrets(object); });
-        return true;
-    }();
-    Q_UNUSED(filtered);
+    // The bridge log shows the page's messages; start-up made it mask the session token of "getUserInfo".
     WKJSBridge::enableLogging();
     registerHandlers();
 }
