@@ -2,6 +2,7 @@
 
 #include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
+#include "Corvalo/CustomView/QVZipArchive/CoursewareProgress.h"
 #include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
 #include "Corvalo/Messages/PPTModel.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
@@ -139,20 +140,13 @@ void PPTView::downloadZipWithURL(const QString &url, const QString &fileID, std:
     QVNetwork::downWithURL(
         url, QString(),
         [self, url](qint64 done, qint64 total) {
-            if (!self || total <= 0 || done >= total)
-                return;
-            const double fraction = double(done) / double(total);
-            QVLogDebug("下载离线资源：{:.2f}%", fraction * 100);
-            if (self->m_url == url && self->m_progressView)
-                self->m_progressView->setProgress(fraction, true);
+            if (self)
+                reportCoursewareProgress(self->m_url == url ? self->m_progressView : nullptr, done, total);
         },
         [self, url, fileID, show](const QString &archive) {
             if (!self)
                 return;
-            QVLogDebug("下载离线资源：100%");
-            if (self->m_url == url && self->m_progressView)
-                self->m_progressView->setProgress(1, true);
-            QVLogDebug("离线资源下载成功");
+            reportCoursewareDownloaded(self->m_url == url ? self->m_progressView : nullptr);
             self->m_downloadingZips.removeAll(fileID);
             const QString folder = QFileInfo(archive).absoluteDir().filePath(fileID);
             // Ready only once unpacked and sealed; a broken package is fetched again next time.

@@ -3,6 +3,7 @@
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLProtocol.h"
 #include "Corvalo/CustomView/QVWebView/QVWebPage.h"
+#include "Corvalo/CustomView/QVZipArchive/CoursewareProgress.h"
 #include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
 #include "Corvalo/Messages/PPTModel.h"
 #include "Corvalo/Models/QVChannelModel.h"
@@ -140,20 +141,13 @@ void QVWebView::downloadZipWithURL(const QString &url, const QString &fileID, st
     QVNetwork::downWithURL(
         url, QString(),
         [self, url](qint64 done, qint64 total) {
-            if (!self || total <= 0 || done >= total)
-                return;
-            const double fraction = double(done) / double(total);
-            QVLogDebug("下载离线资源：{:.2f}%", fraction * 100);
-            if (self->m_resurl == url && self->m_progressView)
-                self->m_progressView->setProgress(fraction, true);
+            if (self)
+                reportCoursewareProgress(self->m_resurl == url ? self->m_progressView : nullptr, done, total);
         },
         [self, url, fileID, show](const QString &archive) {
             if (!self)
                 return;
-            QVLogDebug("下载离线资源：100%");
-            if (self->m_resurl == url && self->m_progressView)
-                self->m_progressView->setProgress(1, true);
-            QVLogDebug("离线资源下载成功");
+            reportCoursewareDownloaded(self->m_resurl == url ? self->m_progressView : nullptr);
             self->m_downloadingZips.removeAll(fileID);
             const bool ready = unzipWithPath(archive, QFileInfo(archive).absoluteDir().filePath(fileID));
             if (ready)
