@@ -31,7 +31,7 @@ double wj_hue(const QColor &color);
 double wj_saturation(const QColor &color);
 double wj_brightness(const QColor &color);
 
-/// The colour-space model number: 1 RGB (every RGB-based spec), 2 CMYK, -1 unknown (invalid).
+/// The colour-space model number: 1 RGB (every RGB-based model), 2 CMYK, -1 unknown (invalid).
 int wj_colorSpaceModel(const QColor &color);
 /// The model's name, "kCGColorSpaceModelRGB" and so on; "ColorSpaceInvalid" for other numbers.
 QString wj_colorSpaceString(const QColor &color);

@@ -88,12 +88,12 @@ TEST_F(QVAppTest, TeachersStandAheadByEachListsRule)
     };
     for (const auto &c : cases) {
         restart();
-        const auto make = [](const QString &spec) {
-            return person(QString(spec).remove(u"T:"_s), spec.startsWith(u"T:"_s));
+        const auto make = [](const QString &entry) {
+            return person(QString(entry).remove(u"T:"_s), entry.startsWith(u"T:"_s));
         };
         (app().*c.list)().withLock([&](QList<QVMember> &users) {
-            for (const QString &spec : c.before)
-                users << make(spec);
+            for (const QString &entry : c.before)
+                users << make(entry);
         });
         (app().*c.add)(make(c.added));
         EXPECT_EQ(ids((app().*c.list)()).join(u','), c.after.join(u',')) << c.name;
