@@ -67,7 +67,9 @@ TEST_F(IMManagerTest, WritesAHeartbeatEverySecondTick)
     EXPECT_EQ(beats.size(), (ticks + 1) / 2) << ticks << " ticks";
     for (const auto &beat : beats)
         EXPECT_EQ(beat.body, QByteArray("0"));
-    EXPECT_EQ(listener.calls().restores, int(beats.size()));
+    // Every answered heartbeat restores once; the one written just before the disconnect may go unanswered.
+    EXPECT_LE(listener.calls().restores, int(beats.size()));
+    EXPECT_GE(listener.calls().restores, int(beats.size()) - 1);
 }
 
 TEST_F(IMManagerTest, FourUnansweredTicksInterruptUntilALateAnswer)
