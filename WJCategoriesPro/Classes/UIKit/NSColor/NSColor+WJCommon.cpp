@@ -121,18 +121,11 @@ double wj_brightness(const QColor &color)
 
 int wj_colorSpaceModel(const QColor &color)
 {
-    switch (color.spec()) {
-    case QColor::Rgb:
-    case QColor::Hsv:
-    case QColor::Hsl:
-    case QColor::ExtendedRgb:
-        return 1;
-    case QColor::Cmyk:
-        return 2;
-    case QColor::Invalid:
-        break;
-    }
-    return -1;
+    if (!color.isValid())
+        return -1;
+    // Colours compare equal only within one model, so a colour equals its CMYK form only when it is CMYK;
+    // RGB, HSV, HSL and extended RGB are all RGB-based.
+    return color == color.toCmyk() ? 2 : 1;
 }
 
 QString colorSpaceName(int model)
