@@ -5,6 +5,7 @@
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
+#include "Corvalo/Tools/NenPingManager/NENPingManager.h"
 #include "QVLog.h"
 
 #include <QDateTime>
@@ -47,7 +48,10 @@ bool IMManager::isShared() { return sharedMade.load(std::memory_order_relaxed); 
 IMManager &IMManager::sharedIM()
 {
     static IMManager link(QVAppLinkEnvironment(QStringLiteral("IM"), kPort));
-    sharedMade.store(true, std::memory_order_relaxed);
+    // The link's one delay probe; where no ICMP socket opens it times a connect to the link's port.
+    static NENPingManager pingManager(kPort);
+    if (!sharedMade.exchange(true, std::memory_order_relaxed))
+        link.setPingManager(&pingManager);
     return link;
 }
 
@@ -216,9 +220,16 @@ void IMManager::delayDetection()
     if (!endpoint)
         return;
     QPointer<IMManager> self(this);
-    m_pingManager->getFatestAddress({endpoint->host}, [self](const std::optional<QString> &, double delay) {
-        if (!self)
+    const quint64 connection = m_connectionsDropped.load();
+    m_pingManager->getFatestAddress({endpoint->host}, [self, connection](const std::optional<QString> &host, double delay) {
+        // A probe that measured nothing, or that answers after a drop, reports nothing: the -1 of
+        // the drop stands until the next connection measures again.
+        if (!self || connection != self->m_connectionsDropped.load())
             return;
+        if (!host) {
+            QVLogInfo("网络延迟无法测量");
+            return;
+        }
         self->multiDelegate()->invoke(&IMManagerDelegate::callbackDelay, delay);
         if (delay > 200)
             QVLogInfo("网络延迟：{:.0f}ms", delay);
@@ -227,6 +238,7 @@ void IMManager::delayDetection()
 
 void IMManager::linkWillReportDrop()
 {
+    ++m_connectionsDropped;
     multiDelegate()->invoke(&IMManagerDelegate::callbackDelay, -1.0);
 }
 

@@ -10,6 +10,8 @@
 
 #include <QJsonObject>
 
+#include <atomic>
+
 class IMManager : public QVSocketLink, public WJ::MultiDelegateOwner<IMManagerDelegate>
 {
     Q_OBJECT
@@ -62,4 +64,5 @@ private:
     void receiveTestPaper(const QJsonObject &message);
 
     IMDelayProbe *m_pingManager = nullptr; // main thread
+    std::atomic<quint64> m_connectionsDropped{0}; // link thread writes, main thread reads
 };

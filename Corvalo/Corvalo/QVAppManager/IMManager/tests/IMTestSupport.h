@@ -82,7 +82,8 @@ public:
     {
         ++probes;
         hosts = addressList;
-        QMetaObject::invokeMethod(qApp, [handler] { handler(std::nullopt, 250.0); }, Qt::QueuedConnection);
+        const QString host = addressList.value(0);
+        QMetaObject::invokeMethod(qApp, [handler, host] { handler(host, 250.0); }, Qt::QueuedConnection);
     }
     std::atomic<int> probes{0};
     QStringList hosts;
