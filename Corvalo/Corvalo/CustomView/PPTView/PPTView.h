@@ -3,6 +3,8 @@
 // folder and kept encrypted there; the page on show is decrypted when it is shown.
 #pragma once
 
+#include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QSizeF>
@@ -14,7 +16,6 @@
 
 class PPTModel;
 class QVDrawView;
-class QVProgressView;
 
 // Main thread, all of it: the download's ends and progress arrive on the main queue.
 class PPTView : public QWidget
