@@ -7,10 +7,10 @@
 #include "Corvalo/Setting/Health/QVHealthWarningGate.h"
 
 #include <QColor>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
 class QVApp;
 
 class LAGViewDelegate

@@ -6,10 +6,10 @@
 #include "Corvalo/CustomView/Common/QVWeakDelegate.h"
 #include "Corvalo/Setting/Health/QVHealthWarningGate.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
 class QVApp;
 
 class QVCPUUsageViewDelegate
