@@ -5,6 +5,7 @@
 #include "Corvalo/CustomView/QVZipArchive/CoursewareProgress.h"
 #include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
 #include "Corvalo/Messages/PPTModel.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
@@ -66,7 +67,8 @@ PPTView::PPTView(QWidget *parent) : QWidget(parent) {}
 void PPTView::setModel(std::shared_ptr<PPTModel> model)
 {
     m_model = std::move(model);
-    if (!m_model || (m_model->messageBody->ossType == -1 && m_model->ppt_cmd == PPTModel::kDrawMessage)) {
+    if (!m_model || (m_model->messageBody->ossType == QVWire::ClearedPage &&
+                     m_model->ppt_cmd == PPTModel::kDrawMessage)) {
         clearImageLayer();
         removeDrawView();
         return;

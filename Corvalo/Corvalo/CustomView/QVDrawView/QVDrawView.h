@@ -15,6 +15,10 @@ class PPTModel;
 class QVDrawViewDelegate
 {
 public:
+    // The whiteboard functions a courseware page asks for.
+    static constexpr quint64 kCloseDrawBoard = 107;
+    static constexpr quint64 kSwitchToFreeMode = 108;
+
     virtual ~QVDrawViewDelegate() = default;
     virtual void drawViewFunctionClick(quint64 function) = 0;
 };
@@ -57,7 +61,8 @@ public:
     /// Appends the Bezier control points of a centripetal Catmull-Rom spline through points
     /// [start, start + length) to the two lists.
     static void computeCatmullRomControlPoints(QList<QPointF> &points1, QList<QPointF> &points2, double alpha,
-                                               const QList<QPointF> &points, qsizetype start, qsizetype length);
+                                               const QList<QPointF> &points, qsizetype start,
+                                               qsizetype length);
     /// The stroke colour of a line's colour name; any unknown name is red.
     static QColor lineColor(const QString &name);
     /// The text size on a display: shrinks with the square root of the area below 1440 x 900 points.

@@ -8,6 +8,7 @@
 #include "Corvalo/Messages/PPTModel.h"
 #include "Corvalo/Models/QVChannelModel.h"
 #include "Corvalo/Models/QVUserInfoModel.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
@@ -236,10 +237,10 @@ void QVWebView::clearWhiteBoard()
     board->coursewareID = m_fileID;
     board->resurl = m_resurl;
     board->url = m_url;
-    board->cwtype = 1;
+    board->cwtype = QVWire::WebCourseware;
     board->ppt_cmd = PPTModel::kSingleMessage;
     board->messageBody = std::make_shared<MessageBody>();
-    board->messageBody->ossType = 1;
+    board->messageBody->ossType = QVWire::WebPage;
     board->messageBody->width = 1280;
     board->messageBody->height = 720;
     board->hasMessageBody = true;
@@ -252,14 +253,14 @@ void QVWebView::drawViewFunctionClick(quint64 function)
 {
     if (!m_bridge)
         return;
-    if (function == 107) {
+    if (function == QVDrawViewDelegate::kCloseDrawBoard) {
         m_bridge->callHandler(u"closeDrawBoard"_s);
         if (m_drawView)
             m_drawView->hide();
         setModel(nullptr);
         drawViewMadeOnce()->drawLineAndTextWith(nullptr);
         PPTManager::sharedPPT().sendPPTMessageWithModel(nullptr);
-    } else if (function == 108) {
+    } else if (function == QVDrawViewDelegate::kSwitchToFreeMode) {
         if (const std::shared_ptr<PPTModel> shown = PPTManager::sharedPPT().isShowMediaModel()) {
             shown->messageBody->cmdSet()->cmdDrawTextArray.clear();
             shown->messageBody->cmdSet()->cmdDrawLineArray.clear();
