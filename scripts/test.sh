@@ -10,4 +10,8 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$build"
 # The link and network tests run real timers against servers on loopback; under a full parallel run a
 # starved one may miss its moment, so a failing test is run again (a real fault fails every time).
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 --repeat until-pass:3 "$@"
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 --repeat until-pass:3 "$@" || status=$?
+# A retry must not hide a test that failed first: CI prints their names.
+bash "$root/scripts/retried-tests.sh" "$build/Testing/Temporary/LastTest.log"
+exit "$status"

@@ -42,11 +42,8 @@ QString mainControllerClassName()
 
 } // namespace
 
-AppDelegate::AppDelegate(QVShellServices &services, QObject *parent)
-    : QObject(parent)
-    , services(services)
-{
-}
+AppDelegate::AppDelegate(QVShellServices &services, QObject *parent) : QObject(parent), m_services(services)
+{}
 
 AppDelegate::~AppDelegate()
 {
@@ -56,7 +53,7 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::setURLEventChannel(URLEventChannel *channel)
 {
-    urlEvents = channel;
+    m_urlEvents = channel;
     connect(channel, &URLEventChannel::urlReceived, this, &AppDelegate::handleURLEvent);
 }
 
@@ -64,19 +61,19 @@ void AppDelegate::applicationWillFinishLaunching()
 {
     QVLog::logLevelAll();
     QVLog::addLogger(QVLog::makeOSLogger());
-    fileLogger = std::make_shared<QVFileLogger>();
-    fileLogger->setRollingFrequency(std::chrono::seconds(86400));
-    fileLogger->setMaximumFileSize(209715200);
-    fileLogger->setMaximumNumberOfLogFiles(7);
-    fileLogger->set_formatter(std::make_unique<QVLogFormatter>());
-    QVLog::addLogger(fileLogger);
+    m_fileLogger = std::make_shared<QVFileLogger>();
+    m_fileLogger->setRollingFrequency(std::chrono::seconds(86400));
+    m_fileLogger->setMaximumFileSize(209715200);
+    m_fileLogger->setMaximumNumberOfLogFiles(7);
+    m_fileLogger->set_formatter(std::make_unique<QVLogFormatter>());
+    QVLog::addLogger(m_fileLogger);
     QVUncaughtExceptionHandler::install();
     // The web pages' bridge traffic carries the session's tokens.
     WebJSBridgeBase::setLogFilter([](const QJsonObject &message) { return QVLog::maskSecrets(message); });
 
     QVApp &app = QVApp::sharedApp();
-    services.installSessionKeeper(app);
-    app.setLogPath(fileLogger->currentLogFilePath());
+    m_services.installSessionKeeper(app);
+    app.setLogPath(m_fileLogger->currentLogFilePath());
     QVLogInfo("{} Version:{} Build:{}", app.appBundleName(), app.appVersion(), app.appBuildVersion());
     QVLogInfo("Log 路径：{}", app.logPath());
 }
@@ -88,14 +85,14 @@ void AppDelegate::applicationDidFinishLaunching()
     for (auto it = deviceInfo.begin(); it != deviceInfo.end(); ++it)
         hardware.insert(it.key(), it.value());
     QVLogWarn("硬件信息：{}", hardware);
-    services.getInternetIP();
+    m_services.getInternetIP();
     activateApplication();
-    services.startReachabilityMonitoring();
+    m_services.startReachabilityMonitoring();
 
-    power = std::make_unique<PowerAssertions>();
-    power->preventSystemSleep(QApplication::applicationName(), QStringLiteral("Describe Activity Type"),
-                              QStringLiteral("IdleSleepOff"));
-    for (const QString &failure : power->failures())
+    m_power = std::make_unique<PowerAssertions>();
+    m_power->preventSystemSleep(QApplication::applicationName(), QStringLiteral("Describe Activity Type"),
+                                QStringLiteral("IdleSleepOff"));
+    for (const QString &failure : m_power->failures())
         QVLogWarn("电源管理：{}", failure);
 }
 
@@ -103,15 +100,15 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
 {
     if (!QVQuitNeedsQuestion(mainControllerClassName(), QVApp::sharedApp().terminateType()))
         return TerminateReply::Now;
-    if (questionShown)
+    if (m_questionShown)
         return TerminateReply::Later;
-    questionShown = true;
+    m_questionShown = true;
     QVWindow *presenter = QVWindow::mainWindow();
-    quitQuestion(presenter ? presenter->contentController() : nullptr, [this](bool confirmed) {
-        questionShown = false;
+    m_quitQuestion(presenter ? presenter->contentController() : nullptr, [this](bool confirmed) {
+        m_questionShown = false;
         if (!confirmed)
             return;
-        services.layingEggs(QStringLiteral("退出教室"));
+        m_services.layingEggs(QStringLiteral("退出教室"));
         approveQuit();
     });
     return TerminateReply::Later;
@@ -119,12 +116,12 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
 
 void AppDelegate::applicationWillTerminate()
 {
-    if (terminated)
+    if (m_terminated)
         return;
-    terminated = true;
-    services.leaveChannelAndDestroy();
-    services.quitMessagingLink();
-    services.quitWhiteboardLink();
+    m_terminated = true;
+    m_services.leaveChannelAndDestroy();
+    m_services.quitMessagingLink();
+    m_services.quitWhiteboardLink();
     QVApp::sharedApp().deleteCaches();
     QVLogInfo("软件关闭");
     QVLog::flush();
@@ -147,7 +144,8 @@ void AppDelegate::handleURLEvent(const QString &url)
     }
     app.setNetworkStartupParameters(payload->json);
     QVWindow *window = QVWindow::mainWindow();
-    if (auto *receiver = dynamic_cast<QVLaunchParametersReceiver *>(window ? window->contentController() : nullptr)) {
+    if (auto *receiver =
+            dynamic_cast<QVLaunchParametersReceiver *>(window ? window->contentController() : nullptr)) {
         app.handleLoginAuthJSON();
         receiver->launchParametersArrived();
         return;
@@ -161,28 +159,33 @@ void AppDelegate::installQuitHandling()
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        if (quitApproved || !QVQuitNeedsQuestion(mainControllerClassName(), QVApp::sharedApp().terminateType())
-            || !manager.allowsInteraction())
+        if (m_quitApproved ||
+            !QVQuitNeedsQuestion(mainControllerClassName(), QVApp::sharedApp().terminateType()) ||
+            !manager.allowsInteraction())
             return;
         QEventLoop answered;
         bool confirmed = false;
         QVWindow *presenter = QVWindow::mainWindow();
-        quitQuestion(presenter ? presenter->contentController() : nullptr, [&](bool yes) {
+        m_quitQuestion(presenter ? presenter->contentController() : nullptr, [&](bool yes) {
             confirmed = yes;
             answered.quit();
         });
         answered.exec();
         manager.release();
         if (confirmed)
-            services.layingEggs(QStringLiteral("退出教室"));
+            m_services.layingEggs(QStringLiteral("退出教室"));
         else
             manager.cancel();
     });
 
-    if (terminationPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) == 0) {
-        terminationNotifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
-        connect(terminationNotifier, &QSocketNotifier::activated, this, &AppDelegate::handleTerminationSignal);
-        struct sigaction action{};
+    if (terminationPipe[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) == 0) {
+        m_terminationNotifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+        connect(m_terminationNotifier, &QSocketNotifier::activated, this,
+                &AppDelegate::handleTerminationSignal);
+        struct sigaction action
+        {
+        };
         action.sa_handler = onTerminationSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -190,14 +193,17 @@ void AppDelegate::installQuitHandling()
     }
 }
 
-QString AppDelegate::currentLogFilePath() const { return fileLogger ? fileLogger->currentLogFilePath() : QString(); }
+QString AppDelegate::currentLogFilePath() const
+{
+    return m_fileLogger ? m_fileLogger->currentLogFilePath() : QString();
+}
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != qApp || event->type() != QEvent::Quit || quitApproved)
+    if (watched != qApp || event->type() != QEvent::Quit || m_quitApproved)
         return QObject::eventFilter(watched, event);
     if (applicationShouldTerminate() == TerminateReply::Now) {
-        quitApproved = true;
+        m_quitApproved = true;
         return QObject::eventFilter(watched, event);
     }
     return true;
@@ -205,7 +211,7 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 
 void AppDelegate::approveQuit()
 {
-    quitApproved = true;
+    m_quitApproved = true;
     QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
 }
 

@@ -15,36 +15,36 @@ class QVFileLogger;
 class PowerAssertions;
 class URLEventChannel;
 
-/// Main thread.
+// Main thread.
 class AppDelegate : public QObject
 {
     Q_OBJECT
 public:
-    /// Shows the question and calls back with true for the confirm button.
+    // Shows the question and calls back with true for the confirm button.
     using QuitQuestion = std::function<void(QWidget *presenter, std::function<void(bool confirmed)> answer)>;
 
     explicit AppDelegate(QVShellServices &services, QObject *parent = nullptr);
     ~AppDelegate() override;
 
-    void setQuitQuestion(QuitQuestion question) { quitQuestion = std::move(question); }
+    void setQuitQuestion(QuitQuestion question) { m_quitQuestion = std::move(question); }
     void setURLEventChannel(URLEventChannel *channel);
 
-    /// Logging, the crash handler, QVApp with its log path; then URL events are taken.
+    // Logging, the crash handler, QVApp with its log path; then URL events are taken.
     void applicationWillFinishLaunching();
-    /// After the first window: hardware information, the public address, reachability, power assertions.
+    // After the first window: hardware information, the public address, reachability, power assertions.
     void applicationDidFinishLaunching();
 
     enum class TerminateReply { Now, Later };
-    /// Asks "确定退出当前教室吗？" when the main window calls for it; Later means the answer decides.
+    // Asks "确定退出当前教室吗？" when the main window calls for it; Later means the answer decides.
     TerminateReply applicationShouldTerminate();
-    /// Media, links, caches, in that order, then "软件关闭".
+    // Media, links, caches, in that order, then "软件关闭".
     void applicationWillTerminate();
 
-    /// A URL-scheme launch, from the command line or from a second process.
+    // A URL-scheme launch, from the command line or from a second process.
     void handleURLEvent(const QString &url);
 
-    /// Every quit request (close button, Ctrl+Q, the last window closing, the session manager) goes through
-    /// applicationShouldTerminate; SIGTERM quits in order without the question.
+    // Every quit request (close button, Ctrl+Q, the last window closing, the session manager) goes through
+    // applicationShouldTerminate; SIGTERM quits in order without the question.
     void installQuitHandling();
 
     QString currentLogFilePath() const;
@@ -57,13 +57,13 @@ private:
     void activateApplication();
     void handleTerminationSignal();
 
-    QVShellServices &services;
-    QuitQuestion quitQuestion;
-    std::shared_ptr<QVFileLogger> fileLogger;
-    std::unique_ptr<PowerAssertions> power;
-    QPointer<URLEventChannel> urlEvents;
-    QSocketNotifier *terminationNotifier = nullptr;
-    bool quitApproved = false;
-    bool questionShown = false;
-    bool terminated = false;
+    QVShellServices &m_services;
+    QuitQuestion m_quitQuestion;
+    std::shared_ptr<QVFileLogger> m_fileLogger;
+    std::unique_ptr<PowerAssertions> m_power;
+    QPointer<URLEventChannel> m_urlEvents;
+    QSocketNotifier *m_terminationNotifier = nullptr;
+    bool m_quitApproved = false;
+    bool m_questionShown = false;
+    bool m_terminated = false;
 };

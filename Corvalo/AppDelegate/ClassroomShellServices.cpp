@@ -7,7 +7,10 @@
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVReachability.h"
 
-void ClassroomShellServices::installSessionKeeper(QVApp &app) { app.setSessionKeeper(&QVNetwork::sessionKeeper()); }
+void ClassroomShellServices::installSessionKeeper(QVApp &app)
+{
+    app.setSessionKeeper(&QVNetwork::sessionKeeper());
+}
 
 // A manager that was never made has no room to leave and no link to end: it is not made only to quit.
 void ClassroomShellServices::leaveChannelAndDestroy()
@@ -28,8 +31,17 @@ void ClassroomShellServices::quitWhiteboardLink()
         PPTManager::sharedPPT().quit();
 }
 
-void ClassroomShellServices::layingEggs(const QString &event) { QVNetwork::layingEggs(event); }
+void ClassroomShellServices::layingEggs(const QString &event)
+{
+    QVNetwork::layingEggs(event);
+}
 
-void ClassroomShellServices::getInternetIP() { QVNetwork::getInternetIP(); }
+void ClassroomShellServices::getInternetIP()
+{
+    QVNetwork::getInternetIP();
+}
 
-void ClassroomShellServices::startReachabilityMonitoring() { QVReachability::sharedManager().startMonitoring(); }
+void ClassroomShellServices::startReachabilityMonitoring()
+{
+    QVReachability::sharedManager().startMonitoring();
+}

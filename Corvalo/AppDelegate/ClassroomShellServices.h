@@ -3,7 +3,7 @@
 
 #include "ShellServices.h"
 
-/// Main thread.
+// Main thread.
 class ClassroomShellServices final : public QVShellServices
 {
 public:

@@ -4,7 +4,10 @@
 
 namespace {
 
-QStringList components(const QString &path) { return path.split(u'/', Qt::SkipEmptyParts); }
+QStringList components(const QString &path)
+{
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
 
 bool isInsideAnotherApplication(const QString &bundlePath)
 {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-/// True when the bundle lies inside another application bundle ("<x>.app" among the folders above it) or
-/// outside every Applications folder (neither under one of `applicationsFolders`, as text, nor with a
-/// folder named "Applications" on its path). Any thread.
+// True when the bundle lies inside another application bundle ("<x>.app" among the folders above it) or
+// outside every Applications folder (neither under one of `applicationsFolders`, as text, nor with a
+// folder named "Applications" on its path). Any thread.
 bool QVInstallLocationNeedsMove(const QString &bundlePath, const QStringList &applicationsFolders);

@@ -52,7 +52,8 @@ std::optional<QVLaunchPayload> QVDecodeLaunchURL(const QString &url, const QStri
 
     QString text = WJ::wj_decode(WJ::wj_decode(resource));
     if (!text.startsWith(u'{')) {
-        const std::optional<QString> decrypted = WJ::qv_decryptedWithAESUsingKey(text, applicationKey, std::nullopt);
+        const std::optional<QString> decrypted =
+            WJ::qv_decryptedWithAESUsingKey(text, applicationKey, std::nullopt);
         if (!decrypted)
             return std::nullopt;
         text = *decrypted;

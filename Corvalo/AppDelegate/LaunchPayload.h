@@ -8,19 +8,19 @@
 
 struct QVLaunchPayload
 {
-    /// The JSON text, decrypted when it came encrypted.
+    // The JSON text, decrypted when it came encrypted.
     QString json;
-    /// The open id as decimal text; empty when the payload names none (it then only activates).
+    // The open id as decimal text; empty when the payload names none (it then only activates).
     QString openID;
 };
 
-/// Decodes the launch URL: the raw text after the scheme's colon (a leading "//" is dropped), percent-decoded
-/// twice, then used as JSON when it begins with "{" and otherwise decrypted with the application key.
-/// nullopt when nothing usable arrived: not a URL, an empty payload, text that neither parses nor decrypts,
-/// or fields of the wrong kind. Any thread.
+// Decodes the launch URL: the raw text after the scheme's colon (a leading "//" is dropped), percent-decoded
+// twice, then used as JSON when it begins with "{" and otherwise decrypted with the application key.
+// nullopt when nothing usable arrived: not a URL, an empty payload, text that neither parses nor decrypts,
+// or fields of the wrong kind. Any thread.
 std::optional<QVLaunchPayload> QVDecodeLaunchURL(const QString &url, const QString &applicationKey);
 
-/// Whether stored launch parameters (JSON text) name this user. A URL launch that arrives while nobody is
-/// signed in is kept for the sign-in; the login window enters with it only when it names the user who signed
-/// in. Any thread.
+// Whether stored launch parameters (JSON text) name this user. A URL launch that arrives while nobody is
+// signed in is kept for the sign-in; the login window enters with it only when it names the user who signed
+// in. Any thread.
 bool QVLaunchPayloadNamesUser(const QString &json, const QString &openID);

@@ -3,6 +3,6 @@
 
 #include <QString>
 
-/// No question without a main window, from the login window, or with a termination reason set.
-/// Any thread.
+// No question without a main window, from the login window, or with a termination reason set.
+// Any thread.
 bool QVQuitNeedsQuestion(const QString &mainControllerClassName, int terminateType);

@@ -6,29 +6,29 @@
 
 class QVApp;
 
-/// Main thread.
+// Main thread.
 class QVShellServices
 {
 public:
     virtual ~QVShellServices() = default;
 
-    /// Gives QVApp's session keep-alive timer the classroom service's refresh request.
+    // Gives QVApp's session keep-alive timer the classroom service's refresh request.
     virtual void installSessionKeeper(QVApp &app) = 0;
-    /// AVManager: leave the media room and destroy the kit's engine.
+    // AVManager: leave the media room and destroy the kit's engine.
     virtual void leaveChannelAndDestroy() = 0;
-    /// IMManager, then PPTManager: disconnect with the status that forbids reconnecting.
+    // IMManager, then PPTManager: disconnect with the status that forbids reconnecting.
     virtual void quitMessagingLink() = 0;
     virtual void quitWhiteboardLink() = 0;
-    /// QVNetwork: a usage event.
+    // QVNetwork: a usage event.
     virtual void layingEggs(const QString &event) = 0;
-    /// QVNetwork: look up and log the public address.
+    // QVNetwork: look up and log the public address.
     virtual void getInternetIP() = 0;
-    /// Starts the shared reachability monitor that the classroom observes.
+    // Starts the shared reachability monitor that the classroom observes.
     virtual void startReachabilityMonitoring() = 0;
 };
 
-/// A controller that takes a URL launch's parameters itself once they are stored in QVApp: the timetable
-/// authorises the entry, the classroom restarts with them.
+// A controller that takes a URL launch's parameters itself once they are stored in QVApp: the timetable
+// authorises the entry, the classroom restarts with them.
 class QVLaunchParametersReceiver
 {
 public:

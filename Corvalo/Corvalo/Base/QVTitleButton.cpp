@@ -22,9 +22,7 @@ QColor faceColour(QVTitleButton::Kind kind)
 
 } // namespace
 
-QVTitleButton::QVTitleButton(Kind kind, QWidget *parent)
-    : QAbstractButton(parent)
-    , buttonKind(kind)
+QVTitleButton::QVTitleButton(Kind kind, QWidget *parent) : QAbstractButton(parent), m_buttonKind(kind)
 {
     setFixedSize(buttonSize);
     setFocusPolicy(Qt::NoFocus);
@@ -43,7 +41,7 @@ void QVTitleButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const State state = drawState();
     const bool active = window()->isActiveWindow() || state != State::Normal;
-    QColor face = active ? faceColour(buttonKind) : QColor(0xdc, 0xdc, 0xdc);
+    QColor face = active ? faceColour(m_buttonKind) : QColor(0xdc, 0xdc, 0xdc);
     if (state == State::Pressed)
         face = face.darker(130);
 
@@ -57,7 +55,7 @@ void QVTitleButton::paintEvent(QPaintEvent *)
     // The glyphs show only under the pointer, as on the platform the client was made for.
     painter.setPen(QPen(QColor(0, 0, 0, 150), 1.2, Qt::SolidLine, Qt::RoundCap));
     const QPointF c = circle.center();
-    switch (buttonKind) {
+    switch (m_buttonKind) {
     case Kind::Close:
         painter.drawLine(c + QPointF(-3, -3), c + QPointF(3, 3));
         painter.drawLine(c + QPointF(-3, 3), c + QPointF(3, -3));

@@ -3,7 +3,7 @@
 
 #include <QAbstractButton>
 
-/// Main thread.
+// Main thread.
 class QVTitleButton : public QAbstractButton
 {
     Q_OBJECT
@@ -13,8 +13,8 @@ public:
 
     explicit QVTitleButton(Kind kind, QWidget *parent = nullptr);
 
-    Kind kind() const { return buttonKind; }
-    /// Pressed while held down, else rollover while the window's shared hover flag is set, else normal.
+    Kind kind() const { return m_buttonKind; }
+    // Pressed while held down, else rollover while the window's shared hover flag is set, else normal.
     State drawState() const;
 
     static constexpr QSize buttonSize{14, 16};
@@ -24,5 +24,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Kind buttonKind;
+    Kind m_buttonKind;
 };

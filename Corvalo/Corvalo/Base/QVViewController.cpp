@@ -2,16 +2,13 @@
 
 #include <QShowEvent>
 
-QVViewController::QVViewController(QWidget *parent)
-    : QWidget(parent)
-{
-}
+QVViewController::QVViewController(QWidget *parent) : QWidget(parent) {}
 
 void QVViewController::loadView()
 {
-    if (viewLoaded)
+    if (m_viewLoaded)
         return;
-    viewLoaded = true;
+    m_viewLoaded = true;
     viewDidLoad();
 }
 
@@ -33,10 +30,7 @@ void QVViewController::showEvent(QShowEvent *event)
         viewDidAppear();
 }
 
-QVModalViewController::QVModalViewController(QWidget *parent)
-    : QVViewController(parent)
-{
-}
+QVModalViewController::QVModalViewController(QWidget *parent) : QVViewController(parent) {}
 
 void QVModalViewController::presentAsModalWindow(QWidget *presenter)
 {
@@ -47,7 +41,10 @@ void QVModalViewController::presentAsModalWindow(QWidget *presenter)
     show();
 }
 
-void QVModalViewController::dismiss() { close(); }
+void QVModalViewController::dismiss()
+{
+    close();
+}
 
 void QVModalViewController::viewWillAppear()
 {

@@ -4,20 +4,20 @@
 
 #include <QWidget>
 
-/// Main thread. A controller is its view: viewDidLoad runs once, when the view is first shown or when
-/// loadView() is called after the view's own set-up (setupUi).
+// Main thread. A controller is its view: viewDidLoad runs once, when the view is first shown or when
+// loadView() is called after the view's own set-up (setupUi).
 class QVViewController : public QWidget
 {
     Q_OBJECT
 public:
     explicit QVViewController(QWidget *parent = nullptr);
 
-    /// Runs viewDidLoad once.
+    // Runs viewDidLoad once.
     void loadView();
-    bool isViewLoaded() const { return viewLoaded; }
+    bool isViewLoaded() const { return m_viewLoaded; }
 
 protected:
-    /// White background.
+    // White background.
     virtual void viewDidLoad();
     virtual void viewWillAppear() {}
     virtual void viewDidAppear() {}
@@ -25,23 +25,23 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool viewLoaded = false;
+    bool m_viewLoaded = false;
 };
 
-/// Shown as a modal window that can be closed but not minimised or resized, without a title, with a taller
-/// title area, and with no field focused when it opens.
+// Shown as a modal window that can be closed but not minimised or resized, without a title, with a taller
+// title area, and with no field focused when it opens.
 class QVModalViewController : public QVViewController
 {
     Q_OBJECT
 public:
     explicit QVModalViewController(QWidget *parent = nullptr);
 
-    /// Shows the controller as a window modal to the given one (application-modal without one).
+    // Shows the controller as a window modal to the given one (application-modal without one).
     void presentAsModalWindow(QWidget *presenter);
-    /// Closes the controller's window.
+    // Closes the controller's window.
     void dismiss();
 
-    /// The empty space above the content that the original's toolbar gave the title area.
+    // The empty space above the content that the original's toolbar gave the title area.
     static constexpr int titleAreaHeight = 38;
 
 protected:

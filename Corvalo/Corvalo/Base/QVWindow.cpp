@@ -21,12 +21,14 @@ bool hoverFlag = false;
 constexpr int buttonTopMargin = 12;
 constexpr int buttonSpacing = 6;
 
-int flippedY(int containerHeight, int y, int height) { return containerHeight - y - height; }
+int flippedY(int containerHeight, int y, int height)
+{
+    return containerHeight - y - height;
+}
 
 } // namespace
 
-QVWindow::QVWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+QVWindow::QVWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     awakeFromNib();
 }
@@ -43,13 +45,14 @@ void QVWindow::awakeFromNib()
     lastLoaded = this;
 
     // The three buttons sit in one area whose entry and exit drive the shared hover.
-    hoverArea = new QWidget(this);
-    hoverArea->setAttribute(Qt::WA_Hover);
-    hoverArea->installEventFilter(this);
-    closeTitleButton = new QVTitleButton(QVTitleButton::Kind::Close, hoverArea);
-    minTitleButton = new QVTitleButton(QVTitleButton::Kind::Minimise, hoverArea);
-    maxTitleButton = new QVTitleButton(QVTitleButton::Kind::Zoom, hoverArea);
-    connect(maxTitleButton, &QAbstractButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+    m_hoverArea = new QWidget(this);
+    m_hoverArea->setAttribute(Qt::WA_Hover);
+    m_hoverArea->installEventFilter(this);
+    m_closeTitleButton = new QVTitleButton(QVTitleButton::Kind::Close, m_hoverArea);
+    m_minTitleButton = new QVTitleButton(QVTitleButton::Kind::Minimise, m_hoverArea);
+    m_maxTitleButton = new QVTitleButton(QVTitleButton::Kind::Zoom, m_hoverArea);
+    connect(m_maxTitleButton, &QAbstractButton::clicked, this,
+            [this] { isMaximized() ? showNormal() : showMaximized(); });
     auto *quitAction = new QAction(this);
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quitAction, &QAction::triggered, this, &QVWindow::terminate);
@@ -63,28 +66,29 @@ void QVWindow::placeTitleButtons()
     const QSize size = QVTitleButton::buttonSize;
     // Close at x = the minimise button's width, y = height - close height - 12 (bottom-left origin).
     const int contentHeight = height();
-    const QPoint close(size.width(), flippedY(contentHeight, contentHeight - size.height() - buttonTopMargin, size.height()));
+    const QPoint close(size.width(), flippedY(contentHeight, contentHeight - size.height() - buttonTopMargin,
+                                              size.height()));
     const QPoint minimise(close.x() + size.width() + buttonSpacing, close.y());
     const QPoint zoom(minimise.x() + size.width() + buttonSpacing, minimise.y());
     // The tracking area spans (0, 0, 3 x close width + 12, close height) from the close button.
-    hoverArea->setGeometry(close.x(), close.y(), 3 * size.width() + 2 * buttonSpacing, size.height());
-    closeTitleButton->move(0, 0);
-    minTitleButton->move(minimise - close);
-    maxTitleButton->move(zoom - close);
-    hoverArea->raise();
+    m_hoverArea->setGeometry(close.x(), close.y(), 3 * size.width() + 2 * buttonSpacing, size.height());
+    m_closeTitleButton->move(0, 0);
+    m_minTitleButton->move(minimise - close);
+    m_maxTitleButton->move(zoom - close);
+    m_hoverArea->raise();
 }
 
 void QVWindow::setContentController(QWidget *controller)
 {
-    if (content)
-        content->deleteLater();
-    content = controller;
+    if (m_content)
+        m_content->deleteLater();
+    m_content = controller;
     if (controller) {
         controller->setParent(this);
         controller->setGeometry(rect());
         controller->show();
     }
-    hoverArea->raise();
+    m_hoverArea->raise();
 }
 
 QVWindow *QVWindow::mainWindow()
@@ -98,9 +102,15 @@ QVWindow *QVWindow::mainWindow()
     return nullptr;
 }
 
-QVWindow *QVWindow::lastLoadedWindow() { return lastLoaded; }
+QVWindow *QVWindow::lastLoadedWindow()
+{
+    return lastLoaded;
+}
 
-bool QVWindow::isHover() { return hoverFlag; }
+bool QVWindow::isHover()
+{
+    return hoverFlag;
+}
 
 void QVWindow::setIsHover(bool hover)
 {
@@ -112,14 +122,14 @@ void QVWindow::setIsHover(bool hover)
 
 void QVWindow::setTitleButtonsNeedDisplay()
 {
-    closeTitleButton->update();
-    minTitleButton->update();
-    maxTitleButton->update();
+    m_closeTitleButton->update();
+    m_minTitleButton->update();
+    m_maxTitleButton->update();
     // Reconnected on every redraw request, as the buttons' actions are, so exactly one of each exists.
-    disconnect(closeTitleButton, &QAbstractButton::clicked, this, nullptr);
-    disconnect(minTitleButton, &QAbstractButton::clicked, this, nullptr);
-    connect(closeTitleButton, &QAbstractButton::clicked, this, &QVWindow::terminate);
-    connect(minTitleButton, &QAbstractButton::clicked, this, &QVWindow::miniaturize);
+    disconnect(m_closeTitleButton, &QAbstractButton::clicked, this, nullptr);
+    disconnect(m_minTitleButton, &QAbstractButton::clicked, this, nullptr);
+    connect(m_closeTitleButton, &QAbstractButton::clicked, this, &QVWindow::terminate);
+    connect(m_minTitleButton, &QAbstractButton::clicked, this, &QVWindow::miniaturize);
 }
 
 void QVWindow::terminate()
@@ -128,24 +138,27 @@ void QVWindow::terminate()
     QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
 }
 
-void QVWindow::miniaturize() { showMinimized(); }
+void QVWindow::miniaturize()
+{
+    showMinimized();
+}
 
 void QVWindow::toggleFullScreen()
 {
     isFullScreen() ? showNormal() : showFullScreen();
     setIsHover(false);
-    setButtonHidden(!buttonsHidden);
+    setButtonHidden(!m_buttonsHidden);
 }
 
 void QVWindow::setButtonHidden(bool hidden)
 {
-    buttonsHidden = hidden;
-    hoverArea->setVisible(!hidden);
+    m_buttonsHidden = hidden;
+    m_hoverArea->setVisible(!hidden);
 }
 
 bool QVWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == hoverArea && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+    if (watched == m_hoverArea && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         if (!QVApp::sharedApp().isAbnormal())
             setIsHover(event->type() == QEvent::Enter);
     }
@@ -183,16 +196,16 @@ void QVWindow::closeEvent(QCloseEvent *event)
 void QVWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (content)
-        content->setGeometry(rect());
+    if (m_content)
+        m_content->setGeometry(rect());
     placeTitleButtons();
 }
 
 void QVWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && event->position().y() < dragAreaHeight && !isFullScreen()) {
-        manualDrag = !(windowHandle() && windowHandle()->startSystemMove());
-        dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        m_manualDrag = !(windowHandle() && windowHandle()->startSystemMove());
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
         event->accept();
         return;
     }
@@ -201,8 +214,8 @@ void QVWindow::mousePressEvent(QMouseEvent *event)
 
 void QVWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (manualDrag && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - dragOffset);
+    if (m_manualDrag && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
         event->accept();
         return;
     }
@@ -211,6 +224,6 @@ void QVWindow::mouseMoveEvent(QMouseEvent *event)
 
 void QVWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    manualDrag = false;
+    m_manualDrag = false;
     QWidget::mouseReleaseEvent(event);
 }

@@ -7,7 +7,7 @@
 
 class QVTitleButton;
 
-/// Main thread.
+// Main thread.
 class QVWindow : public QWidget
 {
     Q_OBJECT
@@ -15,32 +15,32 @@ public:
     explicit QVWindow(QWidget *parent = nullptr);
     ~QVWindow() override;
 
-    /// The controller's view fills the window below the title buttons; the window owns it.
+    // The controller's view fills the window below the title buttons; the window owns it.
     void setContentController(QWidget *controller);
-    QWidget *contentController() const { return content; }
+    QWidget *contentController() const { return m_content; }
 
-    /// The window the user works in: the one activated or shown last.
+    // The window the user works in: the one activated or shown last.
     static QVWindow *mainWindow();
-    /// The last window made: its buttons follow the shared hover flag.
+    // The last window made: its buttons follow the shared hover flag.
     static QVWindow *lastLoadedWindow();
 
-    /// The hover flag that all three buttons of the last loaded window share.
+    // The hover flag that all three buttons of the last loaded window share.
     static bool isHover();
     void setIsHover(bool hover);
     void setTitleButtonsNeedDisplay();
-    /// Asks the application to quit; the quit question applies.
+    // Asks the application to quit; the quit question applies.
     void terminate();
     void miniaturize();
     void toggleFullScreen();
 
     void setButtonHidden(bool hidden);
-    bool buttonHidden() const { return buttonsHidden; }
+    bool buttonHidden() const { return m_buttonsHidden; }
 
-    QVTitleButton *closeButton() const { return closeTitleButton; }
-    QVTitleButton *minButton() const { return minTitleButton; }
-    QVTitleButton *maxButton() const { return maxTitleButton; }
+    QVTitleButton *closeButton() const { return m_closeTitleButton; }
+    QVTitleButton *minButton() const { return m_minTitleButton; }
+    QVTitleButton *maxButton() const { return m_maxTitleButton; }
 
-    /// The strip along the top edge by which the window can be dragged.
+    // The strip along the top edge by which the window can be dragged.
     static constexpr int dragAreaHeight = 40;
 
 protected:
@@ -57,12 +57,12 @@ private:
     void awakeFromNib();
     void placeTitleButtons();
 
-    QPointer<QWidget> content;
-    QWidget *hoverArea = nullptr;
-    QVTitleButton *closeTitleButton = nullptr;
-    QVTitleButton *minTitleButton = nullptr;
-    QVTitleButton *maxTitleButton = nullptr;
-    bool buttonsHidden = false;
-    QPoint dragOffset;
-    bool manualDrag = false;
+    QPointer<QWidget> m_content;
+    QWidget *m_hoverArea = nullptr;
+    QVTitleButton *m_closeTitleButton = nullptr;
+    QVTitleButton *m_minTitleButton = nullptr;
+    QVTitleButton *m_maxTitleButton = nullptr;
+    bool m_buttonsHidden = false;
+    QPoint m_dragOffset;
+    bool m_manualDrag = false;
 };

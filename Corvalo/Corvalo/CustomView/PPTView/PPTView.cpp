@@ -1,26 +1,20 @@
 #include "Corvalo/CustomView/PPTView/PPTView.h"
 
+#include "Corvalo/CustomView/QVCoursewarePackages/QVCoursewarePackages.h"
 #include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVZipArchive/CoursewareProgress.h"
 #include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
 #include "Corvalo/Messages/PPTModel.h"
-#include "Corvalo/QVAppManager/QVApp/QVApp.h"
-#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
-#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
-#include "Foundation/NSData/NSData+WJEncrypt.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
 #include "UIKit/NSView/NSView+WJCommon.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -34,51 +28,26 @@ QString withoutExtension(const QString &name)
     return dot <= 0 ? name : name.left(dot);
 }
 
-// Every regular file below folder, encrypted in place with the application key, one at a time.
-bool encryptFilesBelow(const QString &folder)
-{
-    const QString key = QVConfig::current()->appKey();
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QByteArray bytes;
-        {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            bytes = file.readAll();
-        }
-        const std::optional<QByteArray> sealed = WJ::wj_encryptedWithAESUsingKey(bytes, key);
-        QSaveFile out(path);
-        if (!sealed || !out.open(QIODevice::WriteOnly) || out.write(*sealed) != sealed->size() ||
-            !out.commit()) {
-            QVLogError("课件加密失败：{}", path);
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
-PPTView::PPTView(QWidget *parent) : QWidget(parent) {}
+PPTView::PPTView(QVCoursewarePackages &packages, QWidget *parent) : QWidget(parent), m_packages(packages) {}
 
 void PPTView::setModel(std::shared_ptr<PPTModel> model)
 {
     m_model = std::move(model);
-    if (!m_model || (m_model->messageBody->ossType == -1 && m_model->ppt_cmd == PPTModel::kDrawMessage)) {
+    if (!m_model || (m_model->messageBody->ossType == QVWire::ClearedPage &&
+                     m_model->ppt_cmd == PPTModel::kDrawMessage)) {
         clearImageLayer();
         removeDrawView();
         return;
     }
-    QVApp &app = QVApp::sharedApp();
     const MessageBody &body = *m_model->messageBody;
-    if (app.zips().contains(body.fileId)) {
+    if (m_packages.isReady(body.fileId)) {
         removeProgressView();
         showPage();
         return;
     }
-    if (m_downloadingZips.contains(body.fileId))
+    if (m_packages.downloading().contains(body.fileId))
         return;
     if (WJ::wj_isEmpty(body.fileStoreageURL)) {
         m_url = body.fileDownloadURL;
@@ -100,9 +69,8 @@ void PPTView::setModel(std::shared_ptr<PPTModel> model)
                 self->showPage();
         });
     };
-    QVNetwork::getZipURLWithFileStoreageURL(
-        stored, [download](const QJsonValue &signedAddress) { download(signedAddress.toString()); },
-        [download, plain](const QVNetworkError &) { download(plain); });
+    m_packages.signedAddress(stored, download,
+                             [download, plain](const QVNetworkError &) { download(plain); });
 }
 
 void PPTView::downloadZip(const QString &url)
@@ -117,70 +85,60 @@ void PPTView::downloadZip(const QString &url)
 void PPTView::downloadZipWithURL(const QString &url, const QString &fileID, std::function<void()> show,
                                  int retriesLeft)
 {
-    // The file id names a folder that is replaced and read: one plain entry of the caches folder.
-    if (WJ::wj_isEmpty(url) || WJ::wj_isEmpty(fileID) || !QVZipArchive::isPlainComponent(fileID)) {
-        QVLogError("PPT下载失败。URL：{}, fileID:{}", QVLog::maskSecretsInText(url), fileID);
-        return;
-    }
-    QVApp &app = QVApp::sharedApp();
-    if (app.zips().contains(fileID)) {
-        removeProgressView();
-        if (show)
-            show();
-        return;
-    }
-    if (m_downloadingZips.contains(fileID))
-        return;
     // The stored-file address of the message this download is for, for a retry.
     const QString storeURL =
         m_model && m_model->messageBody->fileId == fileID ? m_model->messageBody->fileStoreageURL : QString();
-    addProgressView();
-    m_downloadingZips.append(fileID);
     QPointer<PPTView> self(this);
-    QVNetwork::downWithURL(
-        url, QString(),
-        [self, url](qint64 done, qint64 total) {
-            if (self)
-                reportCoursewareProgress(self->m_url == url ? self->m_progressView : nullptr, done, total);
-        },
-        [self, url, fileID, show](const QString &archive) {
-            if (!self)
-                return;
-            reportCoursewareDownloaded(self->m_url == url ? self->m_progressView : nullptr);
-            self->m_downloadingZips.removeAll(fileID);
-            const QString folder = QFileInfo(archive).absoluteDir().filePath(fileID);
-            // Ready only once unpacked and sealed; a broken package is fetched again next time.
-            if (unzipWithPath(archive, folder))
-                QVApp::sharedApp().zips().append(fileID);
-            if (self->m_url == url) {
-                if (show && QVApp::sharedApp().zips().contains(fileID))
-                    show();
-                self->removeProgressView();
-            }
-        },
-        [self, url, fileID, storeURL, show, retriesLeft](const std::optional<QVNetworkError> &error) {
-            if (self)
-                self->downloadFailed(url, fileID, storeURL, show, retriesLeft);
-            QVLogDebug("下载失败: {}", error ? error->localizedDescription : QString());
-        });
+    QVCoursewarePackages::Handlers handlers;
+    handlers.starting = [this] { addProgressView(); };
+    handlers.progress = [self, url](qint64 done, qint64 total) {
+        if (self)
+            reportCoursewareProgress(self->m_url == url ? self->m_progressView : nullptr, done, total);
+    };
+    handlers.downloaded = [self, url, show](bool ready) {
+        if (!self)
+            return;
+        reportCoursewareDownloaded(self->m_url == url ? self->m_progressView : nullptr);
+        if (self->m_url == url) {
+            if (show && ready)
+                show();
+            self->removeProgressView();
+        }
+    };
+    handlers.failed = [self, url, fileID, storeURL, show,
+                       retriesLeft](const std::optional<QVNetworkError> &) {
+        if (self)
+            self->downloadFailed(url, fileID, storeURL, show, retriesLeft);
+    };
+    switch (m_packages.fetch(url, fileID, QVCoursewarePackages::Kind::Page, std::move(handlers))) {
+    case QVCoursewarePackages::Fetch::Refused:
+        QVLogError("PPT下载失败。URL：{}, fileID:{}", QVLog::maskSecretsInText(url), fileID);
+        break;
+    case QVCoursewarePackages::Fetch::Ready:
+        removeProgressView();
+        if (show)
+            show();
+        break;
+    case QVCoursewarePackages::Fetch::Downloading:
+    case QVCoursewarePackages::Fetch::Started:
+        break;
+    }
 }
 
 void PPTView::downloadFailed(const QString &url, const QString &fileID, const QString &storeURL,
                              std::function<void()> show, int retriesLeft)
 {
-    m_downloadingZips.removeAll(fileID);
     if (WJ::wj_isEmpty(storeURL) || retriesLeft <= 0) {
         if (m_url == url)
             removeProgressView();
         return;
     }
     QPointer<PPTView> self(this);
-    QVNetwork::getZipURLWithFileStoreageURL(
+    m_packages.signedAddress(
         storeURL,
-        [self, url, fileID, show, retriesLeft](const QJsonValue &answer) {
+        [self, url, fileID, show, retriesLeft](const QString &fresh) {
             if (!self)
                 return;
-            const QString fresh = answer.toString();
             if (self->m_url == url)
                 self->m_url = fresh;
             self->downloadZipWithURL(
@@ -205,15 +163,11 @@ void PPTView::showPage()
     MessageBody &body = *m_model->messageBody;
     if (!QVZipArchive::isPlainComponent(body.fileId))
         return;
-    m_pptPath = QDir(QVApp::sharedApp().cachesPath()).filePath(withoutExtension(body.fileId));
+    m_pptPath = QDir(m_packages.cachesPath()).filePath(withoutExtension(body.fileId));
     const std::optional<QString> page = QVZipArchive::pathInside(m_pptPath, body.currentItemName);
     if (!page || !QVZipArchive::isSafeEntryName(body.currentItemName))
         return;
-    QFile file(*page);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const std::optional<QByteArray> bytes =
-        WJ::wj_decryptedWithAESUsingKey(file.readAll(), QVConfig::current()->appKey());
+    const std::optional<QByteArray> bytes = QVCoursewarePackages::readSealed(*page);
     if (!bytes)
         return;
     QBuffer buffer;
@@ -234,13 +188,12 @@ void PPTView::showPage()
 
 bool PPTView::unzipWithPath(const QString &archive, const QString &folder)
 {
-    if (!QVZipArchive::unzipWithPath(archive, folder).ok)
-        return false;
-    if (!encryptFilesBelow(folder)) {
-        QDir(folder).removeRecursively();
-        return false;
-    }
-    return true;
+    return QVCoursewarePackages::unpack(archive, folder, QVCoursewarePackages::Kind::Page);
+}
+
+QStringList PPTView::downloadingZips() const
+{
+    return m_packages.downloading();
 }
 
 void PPTView::addProgressView()

@@ -1,6 +1,6 @@
 // The page courseware on the classroom's stage: one page image of a downloaded package, with the
-// teacher's whiteboard overlay on top. Packages are fetched once per run, unzipped into the caches
-// folder and kept encrypted there; the page on show is decrypted when it is shown.
+// teacher's whiteboard overlay on top. Packages come from the courseware package service, which
+// keeps them sealed in the caches folder; the page on show is opened when it is shown.
 #pragma once
 
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
@@ -15,6 +15,7 @@
 #include <memory>
 
 class PPTModel;
+class QVCoursewarePackages;
 class QVDrawView;
 
 // Main thread, all of it: the download's ends and progress arrive on the main queue.
@@ -25,7 +26,7 @@ public:
     // How many times a failed download is tried again with a fresh signed address.
     static constexpr int kDownloadRetries = 2;
 
-    explicit PPTView(QWidget *parent = nullptr);
+    explicit PPTView(QVCoursewarePackages &packages, QWidget *parent = nullptr);
 
     // Shows the page of a page-courseware message, downloading its package when needed; none (or a
     // clearing message) removes the page and the overlay.
@@ -54,7 +55,7 @@ public:
     QRectF imageFrame() const;
     QString pptPath() const { return m_pptPath; }
     QString url() const { return m_url; }
-    QStringList downloadingZips() const { return m_downloadingZips; }
+    QStringList downloadingZips() const;
     QVDrawView *drawView() const { return m_drawView; }
     QVProgressView *progressView() const { return m_progressView; }
 
@@ -69,6 +70,7 @@ private:
     void downloadFailed(const QString &url, const QString &fileID, const QString &storeURL,
                         std::function<void()> show, int retriesLeft);
 
+    QVCoursewarePackages &m_packages;
     std::shared_ptr<PPTModel> m_model;
     bool m_hasImageLayer = false;
     QImage m_image;
@@ -76,6 +78,5 @@ private:
     QPointer<QVDrawView> m_drawView;
     QPointer<QVProgressView> m_progressView;
     QString m_pptPath;
-    QStringList m_downloadingZips;
     QString m_url;
 };

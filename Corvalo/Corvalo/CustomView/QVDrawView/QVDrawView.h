@@ -11,56 +11,61 @@
 
 class PPTModel;
 
-/// Main thread.
+// Main thread.
 class QVDrawViewDelegate
 {
 public:
+    // The whiteboard functions a courseware page asks for.
+    static constexpr quint64 kCloseDrawBoard = 107;
+    static constexpr quint64 kSwitchToFreeMode = 108;
+
     virtual ~QVDrawViewDelegate() = default;
     virtual void drawViewFunctionClick(quint64 function) = 0;
 };
 
-/// Main thread. Renders when the message changes, when the view is resized and once when the start size
-/// is first known; never while nothing changed.
+// Main thread. Renders when the message changes, when the view is resized and once when the start size
+// is first known; never while nothing changed.
 class QVDrawView : public QWidget
 {
     Q_OBJECT
 public:
     explicit QVDrawView(QWidget *parent = nullptr);
 
-    /// Renders the message (held weakly; its owner keeps it), or clears the overlay for none.
+    // Renders the message (held weakly; its owner keeps it), or clears the overlay for none.
     void drawLineAndTextWith(const std::shared_ptr<PPTModel> &model, quint64 DPI = 0);
-    /// Renders the current model again.
+    // Renders the current model again.
     void drawLineAndText();
 
     std::shared_ptr<PPTModel> model() const { return m_model.lock(); }
     QVDrawViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(QVDrawViewDelegate *delegate) { m_delegate = delegate; }
 
-    /// The message body's size, each side cut to a whole non-negative number.
+    // The message body's size, each side cut to a whole non-negative number.
     QSizeF imageSize() const { return m_imageSize; }
-    /// The fitted rectangle of the page inside the view, top-left origin.
+    // The fitted rectangle of the page inside the view, top-left origin.
     QRectF fittedRect() const { return m_rect; }
     double scale() const { return m_scale; }
-    /// The bitmap's frame when it was first placed; filled from the current frame while still empty.
+    // The bitmap's frame when it was first placed; filled from the current frame while still empty.
     QSizeF startSize();
     void setStartSize(const QSizeF &size) { m_startSize = size; }
     QSizeF dispalySize() const { return m_dispalySize; }
     void setDispalySize(const QSizeF &size) { m_dispalySize = size; }
 
-    /// The overlay's bitmap and where it sits; null before the first render that produced an image.
+    // The overlay's bitmap and where it sits; null before the first render that produced an image.
     bool hasBitmapLayer() const { return m_hasBitmapLayer; }
     QImage bitmap() const { return m_bitmap; }
     QRectF bitmapFrame() const { return m_bitmapFrame; }
-    /// Renders done so far.
+    // Renders done so far.
     quint64 renderCount() const { return m_renderCount; }
 
-    /// Appends the Bezier control points of a centripetal Catmull-Rom spline through points
-    /// [start, start + length) to the two lists.
+    // Appends the Bezier control points of a centripetal Catmull-Rom spline through points
+    // [start, start + length) to the two lists.
     static void computeCatmullRomControlPoints(QList<QPointF> &points1, QList<QPointF> &points2, double alpha,
-                                               const QList<QPointF> &points, qsizetype start, qsizetype length);
-    /// The stroke colour of a line's colour name; any unknown name is red.
+                                               const QList<QPointF> &points, qsizetype start,
+                                               qsizetype length);
+    // The stroke colour of a line's colour name; any unknown name is red.
     static QColor lineColor(const QString &name);
-    /// The text size on a display: shrinks with the square root of the area below 1440 x 900 points.
+    // The text size on a display: shrinks with the square root of the area below 1440 x 900 points.
     static double displayTextSize(double size, const QSizeF &display);
 
 protected:

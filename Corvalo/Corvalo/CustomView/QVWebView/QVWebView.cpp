@@ -1,16 +1,16 @@
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 
+#include "Corvalo/CustomView/QVCoursewarePackages/QVCoursewarePackages.h"
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLProtocol.h"
 #include "Corvalo/CustomView/QVWebView/QVWebPage.h"
 #include "Corvalo/CustomView/QVZipArchive/CoursewareProgress.h"
-#include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
 #include "Corvalo/Messages/PPTModel.h"
 #include "Corvalo/Models/QVChannelModel.h"
 #include "Corvalo/Models/QVUserInfoModel.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
-#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "Foundation/NSDictionary/NSDictionary+WJCommon.h"
 #include "Foundation/NSDictionary/WJOrderedMap.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
@@ -18,15 +18,15 @@
 #include "WKJSBridge.h"
 
 #include <QChildEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 
 using namespace Qt::StringLiterals;
 
-QVWebView::QVWebView(QWebEngineProfile *profile, QWidget *parent) : QWebEngineView(parent)
+QVWebView::QVWebView(QVCoursewarePackages &packages, QVApp &app, PPTManager &whiteboard,
+                     QWebEngineProfile *profile, QWidget *parent)
+    : QWebEngineView(parent), m_packages(packages), m_app(app), m_whiteboard(whiteboard)
 {
     QWebEngineProfile *const used = profile ? profile : QWebEngineProfile::defaultProfile();
     QVURLProtocol::install(QWebEngineProfile::defaultProfile());
@@ -53,7 +53,7 @@ void QVWebView::registerHandlers()
                 return;
             }
             if (respond)
-                respond(QJsonValue(userInfoText()));
+                respond(QJsonValue(self->userInfoText()));
         });
     m_bridge->registerHandler(u"setPageFinished"_s,
                               [self](const std::optional<QJsonValue> &, const QVJBResponseCallback &) {
@@ -73,9 +73,9 @@ bool QVWebView::isAtLoadedStartPage() const
     return bare(page()->url()) == bare(QUrl(m_loadedStartPage));
 }
 
-QString QVWebView::userInfoText()
+QString QVWebView::userInfoText() const
 {
-    QVApp &app = QVApp::sharedApp();
+    QVApp &app = m_app;
     const std::shared_ptr<QVUserInfoModel> user = app.userInfo();
     WJ::OrderedMap info{{u"username"_s, user ? user->realName() : QString()},
                         {u"token"_s, app.userToken()},
@@ -100,12 +100,12 @@ void QVWebView::showCoursewareWithResurl(const QString &resurl, const QString &u
     m_resurl = resurl;
     m_url = url;
     m_fileID = fileID;
-    if (QVApp::sharedApp().zips().contains(fileID)) {
+    if (m_packages.isReady(fileID)) {
         removeProgressView();
         showPage();
         return;
     }
-    if (m_downloadingZips.contains(fileID))
+    if (m_packages.downloading().contains(fileID))
         return;
     QPointer<QVWebView> self(this);
     downloadZipWithURL(resurl, fileID, [self, url] {
@@ -127,53 +127,58 @@ void QVWebView::downloadZip(const QString &url, const QString &fileID)
 
 void QVWebView::downloadZipWithURL(const QString &url, const QString &fileID, std::function<void()> show)
 {
-    // The id names the folder that the package replaces and the pages are read from.
-    if (WJ::wj_isEmpty(url) || WJ::wj_isEmpty(fileID) || !QVZipArchive::isPlainComponent(fileID)) {
+    QPointer<QVWebView> self(this);
+    QVCoursewarePackages::Handlers handlers;
+    handlers.starting = [this] {
+        QWidget::show();
+        addProgressView();
+        m_isPageFinished = false;
+    };
+    handlers.progress = [self, url](qint64 done, qint64 total) {
+        if (self)
+            reportCoursewareProgress(self->m_resurl == url ? self->m_progressView : nullptr, done, total);
+    };
+    handlers.downloaded = [self, url, show](bool ready) {
+        if (!self)
+            return;
+        reportCoursewareDownloaded(self->m_resurl == url ? self->m_progressView : nullptr);
+        if (ready && !self->isHidden() && self->m_resurl == url) {
+            if (show)
+                show();
+        } else {
+            self->m_url.clear();
+            self->m_resurl.clear();
+        }
+        self->removeProgressView();
+    };
+    handlers.failed = [self, url](const std::optional<QVNetworkError> &) {
+        if (self && self->m_resurl == url)
+            self->removeProgressView();
+    };
+    switch (m_packages.fetch(url, fileID, QVCoursewarePackages::Kind::Web, std::move(handlers))) {
+    case QVCoursewarePackages::Fetch::Refused:
         QVLogError("多媒体课件下载失败。URL：{}, fileID:{}", QVLog::maskSecretsInText(url), fileID);
         hide();
-        return;
+        break;
+    case QVCoursewarePackages::Fetch::Ready:
+        removeProgressView();
+        if (show)
+            show();
+        break;
+    case QVCoursewarePackages::Fetch::Downloading:
+    case QVCoursewarePackages::Fetch::Started:
+        break;
     }
-    QWidget::show();
-    addProgressView();
-    m_downloadingZips.append(fileID);
-    m_isPageFinished = false;
-    QPointer<QVWebView> self(this);
-    QVNetwork::downWithURL(
-        url, QString(),
-        [self, url](qint64 done, qint64 total) {
-            if (self)
-                reportCoursewareProgress(self->m_resurl == url ? self->m_progressView : nullptr, done, total);
-        },
-        [self, url, fileID, show](const QString &archive) {
-            if (!self)
-                return;
-            reportCoursewareDownloaded(self->m_resurl == url ? self->m_progressView : nullptr);
-            self->m_downloadingZips.removeAll(fileID);
-            const bool ready = unzipWithPath(archive, QFileInfo(archive).absoluteDir().filePath(fileID));
-            if (ready)
-                QVApp::sharedApp().zips().append(fileID);
-            if (ready && !self->isHidden() && self->m_resurl == url) {
-                if (show)
-                    show();
-            } else {
-                self->m_url.clear();
-                self->m_resurl.clear();
-            }
-            self->removeProgressView();
-        },
-        [self, url, fileID](const std::optional<QVNetworkError> &error) {
-            QVLogDebug("下载失败: {}", error ? error->localizedDescription : QString());
-            if (!self)
-                return;
-            self->m_downloadingZips.removeAll(fileID);
-            if (self->m_resurl == url)
-                self->removeProgressView();
-        });
 }
 
 bool QVWebView::unzipWithPath(const QString &archive, const QString &folder)
 {
-    return QVZipArchive::unzipWithPath(archive, folder).ok;
+    return QVCoursewarePackages::unpack(archive, folder, QVCoursewarePackages::Kind::Web);
+}
+
+QStringList QVWebView::downloadingZips() const
+{
+    return m_packages.downloading();
 }
 
 void QVWebView::loadUrl(const QString &url)
@@ -191,8 +196,7 @@ void QVWebView::setModel(std::shared_ptr<PPTModel> model)
 {
     m_model = std::move(model);
     showLineAndText();
-    if (m_model && m_model->ppt_cmd == PPTModel::kSingleClose && PPTManager::sharedPPT().isFreeModel() &&
-        m_drawView)
+    if (m_model && m_model->ppt_cmd == PPTModel::kSingleClose && m_whiteboard.isFreeModel() && m_drawView)
         m_drawView->hide();
 }
 
@@ -210,8 +214,8 @@ void QVWebView::showLineAndText()
                 self->removeDrawView();
                 return;
             }
-            if (PPTManager::sharedPPT().isFreeModel()) {
-                if (QVApp::sharedApp().userRole().toLongLong() == 1)
+            if (self->m_whiteboard.isFreeModel()) {
+                if (self->m_app.userRole().toLongLong() == 1)
                     self->removeDrawView();
                 return;
             }
@@ -236,31 +240,31 @@ void QVWebView::clearWhiteBoard()
     board->coursewareID = m_fileID;
     board->resurl = m_resurl;
     board->url = m_url;
-    board->cwtype = 1;
+    board->cwtype = QVWire::WebCourseware;
     board->ppt_cmd = PPTModel::kSingleMessage;
     board->messageBody = std::make_shared<MessageBody>();
-    board->messageBody->ossType = 1;
+    board->messageBody->ossType = QVWire::WebPage;
     board->messageBody->width = 1280;
     board->messageBody->height = 720;
     board->hasMessageBody = true;
     setModel(board);
     drawViewMadeOnce()->drawLineAndTextWith(board);
-    PPTManager::sharedPPT().sendPPTMessageWithModel(board);
+    m_whiteboard.sendPPTMessageWithModel(board);
 }
 
 void QVWebView::drawViewFunctionClick(quint64 function)
 {
     if (!m_bridge)
         return;
-    if (function == 107) {
+    if (function == QVDrawViewDelegate::kCloseDrawBoard) {
         m_bridge->callHandler(u"closeDrawBoard"_s);
         if (m_drawView)
             m_drawView->hide();
         setModel(nullptr);
         drawViewMadeOnce()->drawLineAndTextWith(nullptr);
-        PPTManager::sharedPPT().sendPPTMessageWithModel(nullptr);
-    } else if (function == 108) {
-        if (const std::shared_ptr<PPTModel> shown = PPTManager::sharedPPT().isShowMediaModel()) {
+        m_whiteboard.sendPPTMessageWithModel(nullptr);
+    } else if (function == QVDrawViewDelegate::kSwitchToFreeMode) {
+        if (const std::shared_ptr<PPTModel> shown = m_whiteboard.isShowMediaModel()) {
             shown->messageBody->cmdSet()->cmdDrawTextArray.clear();
             shown->messageBody->cmdSet()->cmdDrawLineArray.clear();
         }
@@ -270,7 +274,7 @@ void QVWebView::drawViewFunctionClick(quint64 function)
             m_drawView->hide();
         clearWhiteBoard();
         removeDrawView();
-        PPTManager::sharedPPT().setIsFreeModel(true);
+        m_whiteboard.setIsFreeModel(true);
     }
 }
 

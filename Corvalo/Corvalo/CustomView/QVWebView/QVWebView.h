@@ -1,6 +1,6 @@
 // The HTML courseware on the classroom's stage: a web view that loads the courseware's start page
-// once its package is unzipped into the caches folder (the page's own files are then answered
-// locally, see QVURLProtocol), talks to the page through the bridge and carries the whiteboard
+// once the package service has unzipped its package into the caches folder (the page's own files are then
+// answered locally, see QVURLProtocol), talks to the page through the bridge and carries the whiteboard
 // overlay, drawn once the page reports that it is ready.
 #pragma once
 
@@ -13,7 +13,10 @@
 #include <functional>
 #include <memory>
 
+class PPTManager;
 class PPTModel;
+class QVApp;
+class QVCoursewarePackages;
 class QVProgressView;
 class QWebEngineProfile;
 class WKJSBridge;
@@ -26,9 +29,11 @@ public:
     // The query every start page is loaded with.
     static inline const QString kDeviceQuery = QStringLiteral("deviceType=IOS&iOS=12.1");
 
-    // profile: the caller's web configuration; none takes the default profile. Every profile used
-    // answers courseware requests locally from then on, the default one included.
-    explicit QVWebView(QWebEngineProfile *profile = nullptr, QWidget *parent = nullptr);
+    // packages: where the courseware comes from; app: the user and the classroom; whiteboard: the link
+    // the board's messages go out on. profile: the caller's web configuration; none takes the default
+    // profile. Every profile used answers courseware requests locally from then on, the default one included.
+    QVWebView(QVCoursewarePackages &packages, QVApp &app, PPTManager &whiteboard,
+              QWebEngineProfile *profile = nullptr, QWidget *parent = nullptr);
     ~QVWebView() override;
 
     void showCoursewareWithResurl(const QString &resurl, const QString &url, const QString &fileID);
@@ -61,13 +66,13 @@ public:
     QString fileID() const { return m_fileID; }
     bool isPageFinished() const { return m_isPageFinished; }
     qint64 mediaScene() const { return m_mediaScene; }
-    QStringList downloadingZips() const { return m_downloadingZips; }
+    QStringList downloadingZips() const;
     WKJSBridge *bridge() const { return m_bridge.get(); }
     QVDrawView *drawView() const { return m_drawView; }
     QVProgressView *progressView() const { return m_progressView; }
 
     // The answer of "getUserInfo": the user's identity as compact JSON text.
-    static QString userInfoText();
+    QString userInfoText() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -79,6 +84,9 @@ private:
     void registerHandlers();
     bool isAtLoadedStartPage() const;
 
+    QVCoursewarePackages &m_packages;
+    QVApp &m_app;
+    PPTManager &m_whiteboard;
     QString m_resurl;
     QString m_url;
     QString m_fileID;
@@ -87,7 +95,6 @@ private:
     std::unique_ptr<WKJSBridge> m_bridge;
     QPointer<QVDrawView> m_drawView;
     QPointer<QVProgressView> m_progressView;
-    QStringList m_downloadingZips;
     bool m_isPageFinished = false;
     qint64 m_mediaScene = 0;
 };

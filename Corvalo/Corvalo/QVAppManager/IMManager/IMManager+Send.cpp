@@ -1,6 +1,7 @@
 // The outgoing classroom messages of the messaging link: chat, classroom commands and quizzes.
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVLinkMessages.h"
 #include "Foundation/NSDictionary/NSDictionary+WJCommon.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
@@ -10,9 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kClassroomCommand = 101;
-constexpr int kTestPaper = 103;
-
 QJsonObject toJsonObject(const WJ::OrderedMap &map)
 {
     QJsonObject json;
@@ -25,8 +23,8 @@ QJsonObject toJsonObject(const WJ::OrderedMap &map)
 void IMManager::sendMessage(const QString &message, qint64 msgType, bool uploaded)
 {
     const QVLinkProfile me = profile();
-    if (msgType != QVLinkMessages::kImage || uploaded) {
-        sendData(QVLinkMessages::chatWithContentText(me, message, msgType), QVLinkMessages::kChat);
+    if (msgType != QVWire::ImageMsg || uploaded) {
+        sendData(QVLinkMessages::chatWithContentText(me, message, msgType), QVWire::Chat);
         return;
     }
     // An image still uploading is shown at once and sent again once it is stored.
@@ -35,10 +33,11 @@ void IMManager::sendMessage(const QString &message, qint64 msgType, bool uploade
     multiDelegate()->invoke(&IMManagerDelegate::universalMessageModel, QVMessageModel::fromJson(local));
 }
 
-void IMManager::sendClassroomCMD(qint64 notifyType, const QString &target, const QString &to, const QJsonObject &extras)
+void IMManager::sendClassroomCMD(qint64 notifyType, const QString &target, const QString &to,
+                                 const QJsonObject &extras)
 {
     const QVLinkProfile me = profile();
-    WJ::OrderedMap command{{u"cmd"_s, kClassroomCommand},
+    WJ::OrderedMap command{{u"cmd"_s, QVWire::ClassroomCommand},
                            {u"from"_s, me.openID},
                            {u"createTime"_s, WJ::wj_timeStamp()},
                            {u"group_id"_s, me.channelID},
@@ -49,19 +48,19 @@ void IMManager::sendClassroomCMD(qint64 notifyType, const QString &target, const
         command.insert(u"to"_s, to);
     if (!extras.isEmpty())
         command.insert(u"extras"_s, QVariant::fromValue(extras));
-    sendData(command, kClassroomCommand);
+    sendData(command, QVWire::ClassroomCommand);
 }
 
 void IMManager::sendTestPaperWithModel(const TestPaperModel &model, qint64 notifyType)
 {
     const QVLinkProfile me = profile();
     WJ::OrderedMap extras{{u"questionID"_s, model.questionID}};
-    if (notifyType == 2) {
+    if (notifyType == QVWire::QuizAnswer) {
         QVariantList optionIDs;
         for (const Option &option : model.options)
             optionIDs.append(QVariant::fromValue(WJ::OrderedMap{{u"optionID"_s, option.optionID}}));
         extras.insert(u"optionIDs"_s, optionIDs);
-    } else if (notifyType == 1) {
+    } else if (notifyType == QVWire::QuizPublish) {
         extras.insert(u"title"_s, model.title);
         extras.insert(u"template"_s, model.questionTemplate);
         QVariantList options;
@@ -71,12 +70,12 @@ void IMManager::sendTestPaperWithModel(const TestPaperModel &model, qint64 notif
                                                               {u"optionIndex"_s, option.optionIndex}}));
         extras.insert(u"options"_s, options);
     }
-    WJ::OrderedMap quiz{{u"cmd"_s, kTestPaper},
+    WJ::OrderedMap quiz{{u"cmd"_s, QVWire::TestPaper},
                         {u"from"_s, me.openID},
                         {u"groupId"_s, me.channelID},
                         {u"notifyType"_s, notifyType}};
-    if (notifyType == 2)
+    if (notifyType == QVWire::QuizAnswer)
         quiz.insert(u"to"_s, me.teacherOpenID);
     quiz.insert(u"extras"_s, QVariant::fromValue(extras));
-    sendData(quiz, kTestPaper);
+    sendData(quiz, QVWire::TestPaper);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Corvalo/Models/QVModelJson.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "Corvalo/Tools/NenPingManager/NENPingManager.h"
@@ -19,13 +20,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QVSocketLink::Texts kTexts{
-    "IM", "开始连接IM服务器！", "连接IM服务器失败：", "IM连接成功", "IM，心跳开启", "IM，心跳挂起",
-    "IM  连接断开", "IM  连接断开：", "IM：重连~~~",
+    "IM",           "开始连接IM服务器！", "连接IM服务器失败：", "IM连接成功",  "IM，心跳开启",
+    "IM，心跳挂起", "IM  连接断开",       "IM  连接断开：",     "IM：重连~~~",
 };
-
-constexpr qint64 kLoginAccepted = 10007;
-constexpr qint64 kJoined = 10011;
-constexpr qint64 kDelivered = 10000;
 
 qint64 codeOf(const QJsonObject &message)
 {
@@ -43,7 +40,10 @@ namespace {
 std::atomic<bool> sharedMade{false};
 } // namespace
 
-bool IMManager::isShared() { return sharedMade.load(std::memory_order_relaxed); }
+bool IMManager::isShared()
+{
+    return sharedMade.load(std::memory_order_relaxed);
+}
 
 IMManager &IMManager::sharedIM()
 {
@@ -57,8 +57,7 @@ IMManager &IMManager::sharedIM()
 
 IMManager::IMManager(QVLinkEnvironment environment, QObject *parent)
     : QVSocketLink("IMSocket", kTexts, std::move(environment), parent)
-{
-}
+{}
 
 IMManager::~IMManager()
 {
@@ -67,13 +66,10 @@ IMManager::~IMManager()
 
 WJ::OrderedMap IMManager::loginMessage(const QVLinkProfile &profile) const
 {
-    const WJ::OrderedMap extras{{u"openID"_s, profile.openID},
-                                {u"deviceType"_s, profile.deviceType},
-                                {u"sessionID"_s, profile.sessionID},
-                                {u"clientID"_s, profile.clientID},
-                                {u"userRole"_s, profile.userRole},
-                                {u"noStore"_s, profile.noStore}};
-    return {{u"cmd"_s, 5},
+    const WJ::OrderedMap extras{{u"openID"_s, profile.openID},       {u"deviceType"_s, profile.deviceType},
+                                {u"sessionID"_s, profile.sessionID}, {u"clientID"_s, profile.clientID},
+                                {u"userRole"_s, profile.userRole},   {u"noStore"_s, profile.noStore}};
+    return {{u"cmd"_s, QVWire::Login},
             {u"token"_s, profile.userToken},
             {u"createTime"_s, QDateTime::currentMSecsSinceEpoch()},
             {u"extras"_s, QVariant::fromValue(extras)}};
@@ -81,7 +77,7 @@ WJ::OrderedMap IMManager::loginMessage(const QVLinkProfile &profile) const
 
 void IMManager::handleMessage(int command, const QJsonObject &message)
 {
-    if (command == 13) {
+    if (command == QVWire::Heartbeat) {
         QVLogInfo("IM： 💓");
         multiDelegate()->invoke(&IMManagerDelegate::abnormalRestore);
         heartbeatAnswered();
@@ -89,21 +85,21 @@ void IMManager::handleMessage(int command, const QJsonObject &message)
     }
     QVLogDebug("IM： {}", QVLog::maskSecrets(message));
     switch (command) {
-    case 6:
-        if (codeOf(message) == kLoginAccepted)
-            sendData({{u"cmd"_s, 7}, {u"group_id"_s, profile().channelID}}, 7);
+    case QVWire::LoginAnswer:
+        joinWhenLoginAccepted(message);
         break;
-    case 8:
-        if (codeOf(message) == kJoined) {
+    case QVWire::JoinAnswer:
+        if (codeOf(message) == QVWire::Joined) {
             multiDelegate()->invoke(&IMManagerDelegate::joinChannel, message);
-            QMetaObject::invokeMethod(this, [this] { delayDetection(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { delayDetection(); }, Qt::QueuedConnection);
         }
         break;
-    case 9:
+    case QVWire::MemberOnline:
         multiDelegate()->invoke(&IMManagerDelegate::onlineOrOffline,
                                 QVModelJson::object(message, "data"_L1).value_or(QJsonObject()), true);
         break;
-    case 10: {
+    case QVWire::MemberOffline: {
         const QJsonObject data = QVModelJson::object(message, "data"_L1).value_or(QJsonObject());
         const QJsonObject user = QVModelJson::object(data, "user"_L1).value_or(QJsonObject());
         const QString member = textOf(user, "id"_L1);
@@ -114,29 +110,31 @@ void IMManager::handleMessage(int command, const QJsonObject &message)
             multiDelegate()->invoke(&IMManagerDelegate::onlineOrOffline, data, false);
         break;
     }
-    case 11:
+    case QVWire::Chat:
         receiveChat(message);
         break;
-    case 12:
-        if (codeOf(message) == kDelivered)
+    case QVWire::ChatDelivery:
+        if (codeOf(message) == QVWire::Delivered)
             QVLogInfo("✉️");
         else
             QVLogWarn("✉️发送失败");
         break;
-    case 101:
+    case QVWire::ClassroomCommand:
         if (const auto data = QVModelJson::object(message, "data"_L1))
-            multiDelegate()->invoke(&IMManagerDelegate::universalCommandModel, QVCommandModel::fromJson(*data));
+            multiDelegate()->invoke(&IMManagerDelegate::universalCommandModel,
+                                    QVCommandModel::fromJson(*data));
         break;
-    case 102:
+    case QVWire::CommandReceipt:
         receiveReceipt(message);
         break;
-    case 103:
+    case QVWire::TestPaper:
         receiveTestPaper(message);
         break;
-    case 104: {
+    case QVWire::QuickAnswer: {
         const QJsonObject data = QVModelJson::object(message, "data"_L1).value_or(QJsonObject());
         if (const auto extras = QVModelJson::object(data, "extras"_L1))
-            multiDelegate()->invoke(&IMManagerDelegate::quickAnswerWithModel, TestPaperModel::fromJson(*extras),
+            multiDelegate()->invoke(&IMManagerDelegate::quickAnswerWithModel,
+                                    TestPaperModel::fromJson(*extras),
                                     QVModelJson::integer(data.value("notifyType"_L1)).value_or(0));
         break;
     }
@@ -168,7 +166,7 @@ void IMManager::receiveChat(const QJsonObject &message)
 void IMManager::receiveReceipt(const QJsonObject &message)
 {
     const qint64 code = codeOf(message);
-    if (code == kDelivered)
+    if (code == QVWire::Delivered)
         QVLogInfo("课堂指令，发送成功");
     else
         QVLogWarn("课堂指令，发送失败");
@@ -193,7 +191,7 @@ void IMManager::receiveTestPaper(const QJsonObject &message)
     const qint64 notifyType = QVModelJson::integer(data.value("notifyType"_L1)).value_or(0);
     const QString openID = profile().openID;
     // The user's own quiz message, or an answer addressed to the user, is a quick answer.
-    if (!openID.isEmpty() && (from == openID || (to == openID && notifyType == 2))) {
+    if (!openID.isEmpty() && (from == openID || (to == openID && notifyType == QVWire::QuizAnswer))) {
         model->from = from;
         const QJsonArray optionIDs = extras->value("optionIDs"_L1).toArray();
         model->selectedOptionID =

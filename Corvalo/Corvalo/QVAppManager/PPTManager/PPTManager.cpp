@@ -4,6 +4,7 @@
 
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVLinkMessages.h"
 #include "Foundation/NSData/NSData+WJBase64.h"
@@ -19,11 +20,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QVSocketLink::Texts kTexts{
-    "PPT", "开始连接PPT服务器！", "连接PPT服务器失败：", "PPT连接成功", "PPT，心跳开启", "PPT，心跳挂起",
-    "PPT 连接断开", "PPT 连接断开：", "PPT：重连~~~",
+    "PPT",           "开始连接PPT服务器！", "连接PPT服务器失败：", "PPT连接成功",  "PPT，心跳开启",
+    "PPT，心跳挂起", "PPT 连接断开",        "PPT 连接断开：",      "PPT：重连~~~",
 };
 
-constexpr int kWhiteboardMessage = 11;
 constexpr qint64 kLive = 2;
 constexpr qint64 kPageCourseware = 1;
 constexpr qint64 kWebCourseware = 3;
@@ -53,7 +53,10 @@ namespace {
 std::atomic<bool> sharedMade{false};
 } // namespace
 
-bool PPTManager::isShared() { return sharedMade.load(std::memory_order_relaxed); }
+bool PPTManager::isShared()
+{
+    return sharedMade.load(std::memory_order_relaxed);
+}
 
 PPTManager &PPTManager::sharedPPT()
 {
@@ -64,8 +67,7 @@ PPTManager &PPTManager::sharedPPT()
 
 PPTManager::PPTManager(QVLinkEnvironment environment, IMManager &messaging, QObject *parent)
     : QVSocketLink("PPTSocket", kTexts, std::move(environment), parent), m_messaging(messaging)
-{
-}
+{}
 
 PPTManager::~PPTManager()
 {
@@ -92,29 +94,28 @@ void PPTManager::linkDidConnect()
 
 void PPTManager::handleMessage(int command, const QJsonObject &message)
 {
-    if (command == 13) {
+    if (command == QVWire::Heartbeat) {
         QVLogInfo("PPT：💓");
         heartbeatAnswered();
         return;
     }
     QVLogInfo("PPT：{}", QVLog::maskSecrets(message));
     switch (command) {
-    case 6:
-        if (QVModelJson::integer(message.value("code"_L1)).value_or(0) == 10007)
-            sendData({{u"cmd"_s, 7}, {u"group_id"_s, profile().channelID}}, 7);
+    case QVWire::LoginAnswer:
+        joinWhenLoginAccepted(message);
         break;
-    case 8:
-    case 10:
-    case 101:
+    case QVWire::JoinAnswer:
+    case QVWire::MemberOffline:
+    case QVWire::ClassroomCommand:
         break;
-    case 9:
+    case QVWire::MemberOnline:
         memberCameOnline(message);
         break;
-    case 11:
+    case QVWire::Chat:
         receiveWhiteboard(message);
         break;
-    case 12:
-        if (QVModelJson::integer(message.value("code"_L1)).value_or(0) == 10000)
+    case QVWire::ChatDelivery:
+        if (QVModelJson::integer(message.value("code"_L1)).value_or(0) == QVWire::Delivered)
             QVLogInfo("PPT ✉️ 发送成功");
         else
             QVLogWarn("PPT ✉️ 发送失败");
@@ -135,13 +136,14 @@ void PPTManager::memberCameOnline(const QJsonObject &message)
     if (pptType == kPageCourseware) {
         const auto shown = isShowPPTModel();
         if (shown)
-            m_messaging.sendClassroomCMDTo(20, member, {{"cwtype"_L1, 0}});
+            m_messaging.sendClassroomCMDTo(QVWire::LoadCourseware, member,
+                                           {{"cwtype"_L1, QVWire::PageCourseware}});
         sendPPTMessageWithModel(shown ? detachedCopy(*shown) : nullptr, member);
     } else if (pptType == kWebCourseware) {
         const auto media = isShowMediaModel();
         if (media)
-            m_messaging.sendClassroomCMDTo(20, member,
-                                           {{"cwtype"_L1, 1},
+            m_messaging.sendClassroomCMDTo(QVWire::LoadCourseware, member,
+                                           {{"cwtype"_L1, QVWire::WebCourseware},
                                             {"url"_L1, media->url},
                                             {"resurl"_L1, media->resurl},
                                             {"coursewareID"_L1, media->coursewareID}});
@@ -181,7 +183,7 @@ void PPTManager::sendPPTMessageWithModel(const std::shared_ptr<PPTModel> &model,
             return;
         message = detachedCopy(*kept);
     }
-    if (message->cwtype == 0)
+    if (message->cwtype == QVWire::PageCourseware)
         message->ppt_cmd = PPTModel::kDrawMessage;
     else if (!message->messageBody || message->messageBody->cmdSet()->isEmpty())
         message->ppt_cmd = PPTModel::kSingleClose;
@@ -192,15 +194,15 @@ void PPTManager::sendPPTMessageWithModel(const std::shared_ptr<PPTModel> &model,
     if (me.liveState != kLive || QVModelJson::integer(me.userRole).value_or(0) != 1)
         return;
     message->chatroomId = me.channelID;
-    WJ::OrderedMap whiteboard = QVLinkMessages::chat(me, kWhiteboardMessage);
+    WJ::OrderedMap whiteboard = QVLinkMessages::chat(me, QVWire::WhiteboardMsg);
     whiteboard.insert(u"content"_s, WJ::wj_base64EncodedString(message->data()).value_or(QString()));
     if (!WJ::wj_isEmpty(to))
         whiteboard.insert(u"to"_s, to);
-    sendData(whiteboard, kWhiteboardMessage);
+    sendData(whiteboard, QVWire::Chat);
 
     // What the teacher shows everyone is what a member coming online must see.
     if (model && WJ::wj_isEmpty(to)) {
-        if (model->cwtype == 0)
+        if (model->cwtype == QVWire::PageCourseware)
             setIsShowPPTModel(detachedCopy(*model));
         else
             setIsShowMediaModel(detachedCopy(*model));
@@ -209,9 +211,9 @@ void PPTManager::sendPPTMessageWithModel(const std::shared_ptr<PPTModel> &model,
 
 void PPTManager::sendMessage(const QString &message, qint64 msgType, bool uploaded)
 {
-    if (msgType == QVLinkMessages::kImage && !uploaded)
+    if (msgType == QVWire::ImageMsg && !uploaded)
         return;
-    sendData(QVLinkMessages::chatWithContentText(profile(), message, msgType), QVLinkMessages::kChat);
+    sendData(QVLinkMessages::chatWithContentText(profile(), message, msgType), QVWire::Chat);
 }
 
 void PPTManager::clearModel()

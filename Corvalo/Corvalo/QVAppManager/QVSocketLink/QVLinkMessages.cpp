@@ -14,12 +14,9 @@ WJ::OrderedMap chatContent(const QVLinkProfile &sender, const QString &body)
 
 WJ::OrderedMap chat(const QVLinkProfile &sender, qint64 msgType)
 {
-    return {{u"cmd"_s, kChat},
-            {u"from"_s, sender.openID},
-            {u"createTime"_s, WJ::wj_timeStamp()},
-            {u"group_id"_s, sender.channelID},
-            {u"msgType"_s, msgType},
-            {u"chatType"_s, 1}};
+    return {
+        {u"cmd"_s, QVWire::Chat},          {u"from"_s, sender.openID}, {u"createTime"_s, WJ::wj_timeStamp()},
+        {u"group_id"_s, sender.channelID}, {u"msgType"_s, msgType},    {u"chatType"_s, QVWire::kGroupChat}};
 }
 
 WJ::OrderedMap chatWithContentText(const QVLinkProfile &sender, const QString &body, qint64 msgType)

@@ -1,6 +1,7 @@
 #include "Corvalo/QVAppManager/QVSocketLink/QVSocketLink.h"
 
 #include "Corvalo/Models/QVModelJson.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "Foundation/NSData/NSData+WJEncode.h"
 #include "Foundation/NSDictionary/NSDictionary+WJCommon.h"
@@ -8,16 +9,11 @@
 
 #include <QThread>
 
-namespace {
-constexpr int kHeartbeatType = 13;
-constexpr int kLoginType = 5;
-constexpr int kQuitType = 14;
-} // namespace
-
 QVSocketLink::QVSocketLink(const char *queueName, const Texts &texts, QVLinkEnvironment environment,
                            QObject *parent)
     : QObject(parent), m_texts(texts), m_environment(std::move(environment)),
-      m_reader(m_environment.maxFrameLength), m_socket(std::make_unique<QVLinkSocket>(queueName, static_cast<QVLinkSocket::Delegate &>(*this)))
+      m_reader(m_environment.maxFrameLength),
+      m_socket(std::make_unique<QVLinkSocket>(queueName, static_cast<QVLinkSocket::Delegate &>(*this)))
 {
     m_beatTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_beatTimer, &QTimer::timeout, this, &QVSocketLink::beat);
@@ -56,19 +52,19 @@ void QVSocketLink::socketConnectHost()
         return;
     }
     const QVTimings timings = QVTimings::current();
-    if (const auto error =
-            m_socket->connectToHost(endpoint->host, endpoint->port, {timings.linkConnectTimeout, timings.socketReadTimeout}))
+    if (const auto error = m_socket->connectToHost(endpoint->host, endpoint->port,
+                                                   {timings.linkConnectTimeout, timings.socketReadTimeout}))
         QVLogError("{}{}", m_texts.connectFailed, *error);
 }
 
 WJ::OrderedMap QVSocketLink::quitMessage() const
 {
-    return {{QStringLiteral("cmd"), kQuitType}, {QStringLiteral("userid"), profile().openID}};
+    return {{QStringLiteral("cmd"), QVWire::Quit}, {QStringLiteral("userid"), profile().openID}};
 }
 
 void QVSocketLink::quit()
 {
-    sendData(quitMessage(), kQuitType);
+    sendData(quitMessage(), QVWire::Quit);
     disconnectLink();
 }
 
@@ -127,8 +123,16 @@ void QVSocketLink::sendLogin(quint64 connection)
     const int status = m_connectStatus;
     if (status == QuitByClient || status == ForcedOff)
         return;
-    sendData(loginMessage(profile()), kLoginType);
+    sendData(loginMessage(profile()), QVWire::Login);
     sendBeat();
+}
+
+void QVSocketLink::joinWhenLoginAccepted(const QJsonObject &message)
+{
+    if (QVModelJson::integer(message.value(QStringLiteral("code"))).value_or(0) != QVWire::LoginAccepted)
+        return;
+    sendData({{QStringLiteral("cmd"), QVWire::Join}, {QStringLiteral("group_id"), profile().channelID}},
+             QVWire::Join);
 }
 
 void QVSocketLink::sendBeat()
@@ -191,7 +195,7 @@ void QVSocketLink::beat()
 
 void QVSocketLink::writeHeartbeat()
 {
-    if (const auto frame = QVFrame::buildTLVWithMessage(QStringLiteral("0"), kHeartbeatType))
+    if (const auto frame = QVFrame::buildTLVWithMessage(QStringLiteral("0"), QVWire::Heartbeat))
         m_socket->writeData(*frame, QVTimings::current().socketWriteTimeout);
 }
 
@@ -240,7 +244,8 @@ void QVSocketLink::socketDidDisconnect(quint64 connection, const QString &error)
             return;
     } while (!m_connectStatus.compare_exchange_weak(status, Interrupted));
     linkWasInterrupted();
-    QMetaObject::invokeMethod(this, [this] { scheduleReconnect(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { scheduleReconnect(); }, Qt::QueuedConnection);
 }
 
 void QVSocketLink::scheduleReconnect()

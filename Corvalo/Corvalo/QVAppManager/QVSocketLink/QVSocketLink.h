@@ -20,7 +20,7 @@ class QVSocketLink : public QObject, protected QVLinkSocket::Delegate
 
 public:
     enum ConnectStatus : int {
-        Interrupted = 0,  // also the status at creation
+        Interrupted = 0, // also the status at creation
         Connected = 1,
         QuitByClient = 2, // no reconnect until the next connect
         ForcedOff = 3,    // no reconnect until the next connect
@@ -29,15 +29,15 @@ public:
     // The link's own log texts.
     struct Texts
     {
-        const char *name;            // "IM", "PPT"
-        const char *connecting;      // "开始连接IM服务器！"
-        const char *connectFailed;   // "连接IM服务器失败：", before the error
-        const char *connected;       // "IM连接成功"
-        const char *beatOn;          // "IM，心跳开启"
-        const char *beatOff;         // "IM，心跳挂起"
-        const char *dropped;         // "IM  连接断开"
+        const char *name;             // "IM", "PPT"
+        const char *connecting;       // "开始连接IM服务器！"
+        const char *connectFailed;    // "连接IM服务器失败：", before the error
+        const char *connected;        // "IM连接成功"
+        const char *beatOn;           // "IM，心跳开启"
+        const char *beatOff;          // "IM，心跳挂起"
+        const char *dropped;          // "IM  连接断开"
         const char *droppedWithError; // "IM  连接断开：", before the error
-        const char *reconnecting;    // "IM：重连~~~"
+        const char *reconnecting;     // "IM：重连~~~"
     };
 
     ~QVSocketLink() override;
@@ -78,7 +78,7 @@ protected:
     void login();
     // Link thread: the connection is up and its login is scheduled.
     virtual void linkDidConnect() {}
-    // Main thread: the login message, sent as a frame of type 5.
+    // Main thread: the login message, sent as a QVWire::Login frame.
     virtual WJ::OrderedMap loginMessage(const QVLinkProfile &profile) const = 0;
     // Link thread: one received message; `command` is 0 when the body is no JSON object or has none.
     virtual void handleMessage(int command, const QJsonObject &message) = 0;
@@ -87,6 +87,9 @@ protected:
     // Link thread: before the drop is logged, and after an unplanned drop set the status to 0.
     virtual void linkWillReportDrop() {}
     virtual void linkWasInterrupted() {}
+    // Link thread: a login answer (QVWire::LoginAnswer) arrived; when the login was accepted, join the
+    // classroom's group.
+    void joinWhenLoginAccepted(const QJsonObject &message);
     // Link thread: a heartbeat answer arrived.
     void heartbeatAnswered() { m_senBeatCount = 0; }
     const QVLinkEnvironment &environment() const { return m_environment; }

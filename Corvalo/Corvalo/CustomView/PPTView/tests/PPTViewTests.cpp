@@ -37,9 +37,9 @@ protected:
     }
 
     QString cachesPath() const { return QVApp::sharedApp().cachesPath(); }
-    bool ready(const QString &fileID) const { return QVApp::sharedApp().zips().contains(fileID); }
+    bool ready(const QString &fileID) const { return m_packages.isReady(fileID); }
 
-    PPTView m_view;
+    PPTView m_view{m_packages};
 };
 
 TEST_F(PPTViewTest, TwoMessagesForOnePackageGiveOneDownloadAndTheLaterPage)

@@ -6,11 +6,12 @@
 #include "Corvalo/Messages/PPTModel.h"
 #include "Corvalo/Models/QVChannelModel.h"
 #include "Corvalo/Models/QVUserInfoModel.h"
+#include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "WKJSBridge.h"
 
 #include <QJsonDocument>
-#include <QSignalSpy>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QVariant>
 #include <QWebEnginePage>
 
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(WebViewTest, APackageLoadsItsFilesLocallyAndTalksThroughTheBridge)
 {
-    QVWebView view;
+    QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
     view.resize(800, 600);
     view.show();
     view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
@@ -120,7 +121,7 @@ TEST_F(WebViewTest, APackageLoadsItsFilesLocallyAndTalksThroughTheBridge)
 TEST_F(WebViewTest, TheTeacherHearsTheLecturer)
 {
     enter(u"20001"_s, 1);
-    QVWebView view;
+    QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
     view.resize(400, 300);
     view.show();
     view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
@@ -135,7 +136,7 @@ TEST_F(WebViewTest, TheTeacherHearsTheLecturer)
 TEST_F(WebViewTest, NoOverlayBeforeThePageIsReadyAndNoPackageWithoutAnId)
 {
     m_host->setSlow(u"/packs/h1.zip"_s, 4096, 30);
-    QVWebView view;
+    QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
     view.resize(400, 300);
     view.show();
     view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
@@ -148,7 +149,7 @@ TEST_F(WebViewTest, NoOverlayBeforeThePageIsReadyAndNoPackageWithoutAnId)
     EXPECT_FALSE(view.isPageFinished());
     EXPECT_FALSE(view.drawView());
 
-    QVWebView other;
+    QVWebView other(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
     other.show();
     other.showCoursewareWithResurl(m_cdn + u"/packs/x.zip"_s, m_cdn + u"/x/index.html"_s, u"../x"_s);
     EXPECT_TRUE(other.isHidden());
@@ -166,7 +167,7 @@ TEST_F(WebViewTest, APackageInTheCacheLoadsAtOnceAndSceneChangesReachThePage)
     zip.close();
     ASSERT_TRUE(QVWebView::unzipWithPath(archive, folder));
 
-    QVWebView view;
+    QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
     view.resize(400, 300);
     view.show();
     view.showCoursewareWithResurl(m_cdn + u"/packs/h1.zip"_s, m_startPage, u"h1"_s);
@@ -201,7 +202,7 @@ setupQVJSBridge(function (bridge) {
   bridge.call("getUserInfo", function (answer) { window.answered = answer; });
 });
 </script>)");
-    QVWebView view;
+    QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
     view.resize(400, 300);
     view.show();
     const auto outcome = [&] {

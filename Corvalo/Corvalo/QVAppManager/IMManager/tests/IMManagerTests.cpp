@@ -1,11 +1,14 @@
 #include "IMTestSupport.h"
 
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace linktest;
@@ -119,7 +122,8 @@ TEST_F(IMManagerTest, EndedLinksStayDown)
         int quits;
     };
     const std::vector<Case> cases{
-        {"closed by the client", [](IMManager &l) { l.executeDisconnectServer(); }, QVSocketLink::QuitByClient, 1},
+        {"closed by the client", [](IMManager &l) { l.executeDisconnectServer(); },
+         QVSocketLink::QuitByClient, 1},
         {"forced off", [](IMManager &l) { l.forcedDisconnect(); }, QVSocketLink::ForcedOff, 0},
     };
     int accepted = 0;
@@ -201,7 +205,8 @@ TEST_F(IMManagerTest, SendsChatCommandsAndQuizAnswers)
     EXPECT_EQ(chat.value("chatType"_L1).toInt(), 1);
     EXPECT_TRUE(chat.value("createTime"_L1).isString());
     // The content travels as text, and the receiving link decodes it a second time.
-    const QJsonObject content = QJsonDocument::fromJson(chat.value("content"_L1).toString().toUtf8()).object();
+    const QJsonObject content =
+        QJsonDocument::fromJson(chat.value("content"_L1).toString().toUtf8()).object();
     EXPECT_EQ(content.value("body"_L1).toString(), u"大家好"_s);
     EXPECT_EQ(content.value("name"_L1).toString(), u"小明"_s);
     const auto relayed = listener.calls().messages.first();
@@ -266,9 +271,10 @@ TEST_F(IMManagerTest, DispatchesTheTeachersMessages)
 {
     connectAndJoin();
     teacher.command(8, u"1234567890123"_s, {}, {{"type"_L1, 1}, {"targetName"_L1, u"小明"_s}});
-    teacher.quiz(1, {{"questionID"_L1, u"q1"_s},
-                     {"template"_L1, 2},
-                     {"options"_L1, QJsonArray{QJsonObject{{"optionID"_L1, u"a"_s}, {"optionDes"_L1, u"甲"_s}}}}});
+    teacher.quiz(
+        1, {{"questionID"_L1, u"q1"_s},
+            {"template"_L1, 2},
+            {"options"_L1, QJsonArray{QJsonObject{{"optionID"_L1, u"a"_s}, {"optionDes"_L1, u"甲"_s}}}}});
     teacher.quickAnswer(3, {{"questionID"_L1, u"q1"_s}});
     teacher.arrive();
     teacher.leave();
@@ -287,12 +293,13 @@ TEST_F(IMManagerTest, DispatchesTheTeachersMessages)
     EXPECT_EQ(calls.quickAnswers.first().second, 3);
     EXPECT_TRUE(calls.presence.at(0).second);
     EXPECT_FALSE(calls.presence.at(1).second);
-    EXPECT_EQ(calls.presence.at(0).first.value("user"_L1).toObject().value("id"_L1).toString(), teacherOpenID());
+    EXPECT_EQ(calls.presence.at(0).first.value("user"_L1).toObject().value("id"_L1).toString(),
+              teacherOpenID());
 
     // Told that the user itself went offline, the link logs in again and tells nobody.
-    server.sendToUser(u"1234567890123"_s,
-                      {{"command"_L1, 10},
-                       {"data"_L1, QJsonObject{{"user"_L1, QJsonObject{{"id"_L1, 1234567890123LL}}}}}});
+    server.sendToUser(
+        u"1234567890123"_s,
+        {{"command"_L1, 10}, {"data"_L1, QJsonObject{{"user"_L1, QJsonObject{{"id"_L1, 1234567890123LL}}}}}});
     ASSERT_TRUE(waitUntil([&] { return server.countCommand(5) == 2; }));
     EXPECT_EQ(server.receivedCommand(5).last().connection, 1);
     EXPECT_EQ(listener.calls().presence.size(), 2);
@@ -305,11 +312,31 @@ TEST(IMCommandModel, LabelsAndMapping)
         qint64 notifyType;
         QString label;
     };
-    const std::vector<Case> cases{{1, u"开启直播"_s},  {16, u"被迫下线"_s},          {26, u"禁止开启摄像头 "_s},
-                                  {30, u"送花"_s},     {0, u"<<* 未知消息类型 *>>"_s}, {31, u"<<* 未知消息类型 *>>"_s},
+    const std::vector<Case> cases{{1, u"开启直播"_s},
+                                  {16, u"被迫下线"_s},
+                                  {26, u"禁止开启摄像头 "_s},
+                                  {30, u"送花"_s},
+                                  {0, u"<<* 未知消息类型 *>>"_s},
+                                  {31, u"<<* 未知消息类型 *>>"_s},
                                   {-1, u"<<* 未知消息类型 *>>"_s}};
     for (const Case &c : cases)
         EXPECT_EQ(QVCommandModel::notifyTypeString(c.notifyType), c.label) << c.notifyType;
+
+    // The classroom's own phrases differ from the labels only for these; the flower has none.
+    const std::vector<Case> phrases{{QVWire::LiveStart, u"直播开始"_s},
+                                    {QVWire::LiveEnd, u"直播结束"_s},
+                                    {QVWire::BanCamera, u"禁止开启摄像头(私聊)"_s},
+                                    {QVWire::UnbanCamera, u"取消禁止开启摄像头(私聊)"_s},
+                                    {QVWire::InviteCamera, u"需要你开启摄像头(私聊)"_s},
+                                    {QVWire::GiveFlower, QString()}};
+    for (const QVWire::NotifyTypeEntry &entry : QVWire::kNotifyTypes) {
+        const auto special = std::find_if(phrases.begin(), phrases.end(),
+                                          [&](const Case &c) { return c.notifyType == entry.type; });
+        EXPECT_EQ(entry.logPhrase.toString(),
+                  special == phrases.end() ? entry.label.toString() : special->label)
+            << entry.type;
+    }
+    EXPECT_EQ(QVWire::notifyTypeEntry(QVWire::GiveFlower + 1), nullptr);
 
     const auto model = QVCommandModel::fromJson(QJsonObject{{"group_id"_L1, u"8801"_s},
                                                             {"notifyType"_L1, u"16"_s},

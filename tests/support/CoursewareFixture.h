@@ -7,6 +7,7 @@
 #include "CoursewarePackages.h"
 #include "School.h"
 
+#include "Corvalo/CustomView/QVCoursewarePackages/QVCoursewarePackages.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLProtocol.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
@@ -117,6 +118,8 @@ protected:
 
     static inline QString s_home;
     QTemporaryDir m_dir;
+    // The package service both views of a test share.
+    QVCoursewarePackages m_packages{QVApp::sharedApp()};
     std::unique_ptr<school::School> m_school;
     std::unique_ptr<school::CoursewareHost> m_host;
     QString m_address, m_https, m_cdn;
