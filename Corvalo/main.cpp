@@ -3,6 +3,7 @@
 #include "AppDelegate/ClassroomShellServices.h"
 #include "AppDelegate/WarningQuitQuestion.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
+#include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/URLEvents/URLEventChannel.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char *argv[])
     // Starts, runs both launch phases, enters the event loop and quits in order: for checks and benchmarks.
     const bool startupCheck = arguments.contains(QStringLiteral("--startup-check"));
     const QString url = URLEventChannel::urlArgument(arguments, QStringLiteral(CORVALO_URL_SCHEME));
-    URLEventChannel urlEvents(qEnvironmentVariable("CORVALO_URL_SOCKET", URLEventChannel::defaultSocketName()));
+    URLEventChannel urlEvents(
+        qEnvironmentVariable("CORVALO_URL_SOCKET", URLEventChannel::defaultSocketName()));
     if (!urlEvents.listen())
         return url.isEmpty() || urlEvents.sendToRunningInstance(url) ? 0 : 1;
 
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
     AppDelegate delegate(services);
     delegate.setQuitQuestion(warningQuitQuestion);
     delegate.applicationWillFinishLaunching();
+    // A warning dialog ends an open screen snip without a result.
+    QVWarningViewController::setSnipManager(QVApp::sharedApp().snipManager());
     delegate.setURLEventChannel(&urlEvents);
     delegate.installQuitHandling();
 
