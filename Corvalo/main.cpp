@@ -24,8 +24,7 @@ int main(int argc, char *argv[])
     // Starts, runs both launch phases, enters the event loop and quits in order: for checks and benchmarks.
     const bool startupCheck = arguments.contains(QStringLiteral("--startup-check"));
     const QString url = URLEventChannel::urlArgument(arguments, QStringLiteral(CORVALO_URL_SCHEME));
-    URLEventChannel urlEvents(
-        qEnvironmentVariable("CORVALO_URL_SOCKET", URLEventChannel::defaultSocketName()));
+    URLEventChannel urlEvents(qEnvironmentVariable("CORVALO_URL_SOCKET", URLEventChannel::defaultSocketName()));
     if (!urlEvents.listen())
         return url.isEmpty() || urlEvents.sendToRunningInstance(url) ? 0 : 1;
 

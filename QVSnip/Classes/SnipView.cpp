@@ -55,8 +55,10 @@ QRectF SnipView::toQt(const QRectF &rect) const
 
 void SnipView::setupTrackingArea(const QRectF &rect)
 {
+    // Qt drops a move without buttons at the first widget that does not track the mouse; the view
+    // tracks and passes every move on (QWidget ignores them) to the panel.
     m_trackingArea = rect;
-    window()->setMouseTracking(true);
+    setMouseTracking(true);
 }
 
 void SnipView::setupTool()
@@ -97,16 +99,16 @@ void SnipView::hideToolkit()
 
 void SnipView::showTip()
 {
-    showTipAt(SnipUtil::pointerLocation());
+    showTipAt(SnipUtil::pointerLocation(), visibleRegion());
 }
 
-void SnipView::showTipAt(const QPointF &pointer)
+void SnipView::showTipAt(const QPointF &pointer, const QRectF &region)
 {
     if (!m_tipView)
         return;
     const QRectF frame = tipFrame(pointer, m_panelFrame).translated(-m_panelFrame.topLeft());
     m_tipView->setGeometry(toQt(frame).toAlignedRect());
-    m_tipView->setText(tipText(visibleRegion()));
+    m_tipView->setText(tipText(region));
     m_tipView->show();
 }
 

@@ -39,7 +39,7 @@ public:
     SimpleLabelView *tipView() const;
     DrawPathView *pathView() const;
 
-    /// Mouse moves over the rectangle reach the panel (Qt's mouse tracking of the whole panel).
+    /// Mouse moves over the view reach the panel.
     void setupTrackingArea(const QRectF &rect);
     /// Adds the tool bar and the size tip, both hidden.
     void setupTool();
@@ -47,9 +47,10 @@ public:
     void setupDrawPath();
     void showToolkit();
     void hideToolkit();
-    /// The size tip at the pointer; showTipAt takes the pointer's location (screen coordinates).
+    /// The size tip at the pointer, telling the visible region's size.
     void showTip();
-    void showTipAt(const QPointF &pointer);
+    /// The same for the pointer's location (screen coordinates) and the region about to be shown.
+    void showTipAt(const QPointF &pointer, const QRectF &visibleRegion);
     void hideTip();
 
     /// The 10 x 10 square around handle code's centre of the rectangle.

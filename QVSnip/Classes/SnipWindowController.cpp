@@ -211,7 +211,10 @@ void SnipWindowController::hideToolkit()
 
 void SnipWindowController::showTip()
 {
-    m_snipView->showTip();
+    // The region changes in this event, while the view receives it after: the tip tells the new size.
+    const QRectF frame = screenFrame();
+    const QRectF region = m_machine.captureWindowRect().intersected(frame).translated(-frame.topLeft());
+    m_snipView->showTipAt(SnipUtil::pointerLocation(), region);
 }
 
 void SnipWindowController::hideTip()

@@ -119,6 +119,28 @@ int countNear(const QImage &image, const QRect &area, QColor colour, int toleran
     return count;
 }
 
+int countReddish(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 110 && c.green() < 90 && c.blue() < 90 && c.red() > 2 * c.green() ? 1 : 0;
+        }
+    return count;
+}
+
+std::string describe(const QRectF &r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
 TestWindow::TestWindow(const QRect &geometry, QColor colour)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_colour(colour)
 {

@@ -32,6 +32,9 @@ QImage grabDesktop(const QString &saveAs = {});
 bool near(QColor a, QColor b, int tolerance = 40);
 // Pixels of the colour in the image's area.
 int countNear(const QImage &image, const QRect &area, QColor colour, int tolerance = 60);
+// Pixels that are clearly red, also where thin red strokes came out darker through JPEG.
+int countReddish(const QImage &image, const QRect &area);
+std::string describe(const QRectF &rect);
 
 // A plain window of one colour at a place of the root window.
 class TestWindow : public QWidget

@@ -131,7 +131,8 @@ TEST_F(SnipScreenTest, HighlightFollowsTheWindowUnderThePointerAcrossBothScreens
     grabDesktop(QStringLiteral("snip-highlight-screen1.png"));
 
     moveTo({2200, 700}); // nothing under the pointer on screen 1: the whole screen
-    EXPECT_TRUE(waitUntil([] { return view(1)->drawingRect() == QRectF(0, 0, 1024, 768); }));
+    EXPECT_TRUE(waitUntil([] { return view(1)->drawingRect() == QRectF(0, 0, 1024, 768); }))
+        << describe(view(1)->drawingRect());
     moveTo({1000, 900}); // back to screen 0
     EXPECT_TRUE(waitUntil([] { return view(0)->drawingRect() == QRectF(0, 0, 1280, 1024); }));
     EXPECT_TRUE(waitUntil([] { return view(1)->image().isNull(); }));
@@ -224,9 +225,10 @@ TEST_F(SnipScreenTest, AnnotatedRegionGoesToTheClipboardAndTheNotification)
     // Window A's pixel at (350, 320) is at (50, 20) of the image; the rectangle's top edge at row 451.
     EXPECT_TRUE(near(image.pixelColor(50, 20), kGreen, 20)) << "undimmed, as the window was";
     EXPECT_GT(countNear(image, QRect(290, 148, 20, 6), Qt::red), 20) << "the rectangle's top edge";
-    EXPECT_EQ(countNear(image, QRect(290, 200, 20, 20), Qt::red), 0) << "inside the rectangle";
+    EXPECT_EQ(countReddish(image, QRect(258, 158, 20, 20)), 0) << "inside the rectangle";
     EXPECT_GT(countNear(image, QRect(370, 165, 16, 14), Qt::red), 20) << "the arrow's head";
-    EXPECT_GT(countNear(image, QRect(20, 190, 60, 24), Qt::red), 10) << "the text";
+    EXPECT_GT(countReddish(image, QRect(22, 186, 40, 16)), 10) << "the text";
+    EXPECT_EQ(countReddish(image, QRect(22, 210, 40, 16)), 0) << "nothing under the text";
 }
 
 TEST_F(SnipScreenTest, DoubleClickCapturesTheProposedWindowOnTheSecondScreen)

@@ -153,7 +153,7 @@ TEST(SnipView, ToolBarAndTipPlacedInQtCoordinates)
     EXPECT_TRUE(view.toolContainer()->isHidden());
 
     view.setDrawingRect({300, 200, 200, 200}); // partly off the view: the tip shows the visible part
-    view.showTipAt({390, 290});
+    view.showTipAt({390, 290}, view.visibleRegion());
     EXPECT_EQ(view.tipView()->geometry(), QRect(290, 300 - 264 - 25, 100, 25));
     EXPECT_EQ(view.tipView()->text(), QStringLiteral("100X100"));
     EXPECT_FALSE(view.tipView()->isHidden());

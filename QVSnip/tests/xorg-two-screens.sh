@@ -63,6 +63,7 @@ CONF
     xrandr --output DUMMY0 --mode 1280x1024 --pos 0x0 --primary
     xrandr --addmode DUMMY1 1024x768
     xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0
+    xsetroot -solid '#6d8fb3'
     echo "$display" >"$dir/display"
     echo "Xorg on $display with $(xrandr --listactivemonitors | head -1)"
 }
