@@ -6,6 +6,7 @@
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/URLEvents/URLEventChannel.h"
+#include "SnipManager.h"
 
 #include <QApplication>
 #include <QTimer>
