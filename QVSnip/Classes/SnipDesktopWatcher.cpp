@@ -1,5 +1,7 @@
 #include "SnipDesktopWatcher.h"
 
+#include "SnipWindowList.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -11,10 +13,9 @@ namespace QVSnip {
 
 SnipDesktopWatcher::SnipDesktopWatcher(QObject *parent) : QObject(parent)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11)
+    xcb_connection_t *c = x11Connection();
+    if (!c)
         return;
-    xcb_connection_t *c = x11->connection();
     xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     m_root = screen->root;
     static const char name[] = "_NET_CURRENT_DESKTOP";

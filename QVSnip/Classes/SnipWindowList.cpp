@@ -52,13 +52,16 @@ QRectF highlightRect(const QList<SnipWindowInfo> &windows, const QPointF &p, con
     return screenFrame;
 }
 
-namespace {
-
 xcb_connection_t *x11Connection()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Other platforms may answer the X11 interface too (offscreen does, without a connection).
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
 
 template<class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 template<class Reply> ReplyPtr<Reply> owned(Reply *reply)
@@ -111,7 +114,7 @@ xcb_atom_t clientType(xcb_connection_t *c, xcb_window_t frame, xcb_atom_t typeAt
 
 bool canCaptureScreens()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && x11Connection();
+    return x11Connection() != nullptr;
 }
 
 QList<SnipWindowInfo> onScreenWindows()

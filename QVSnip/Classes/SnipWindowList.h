@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct xcb_connection_t;
+
 namespace QVSnip {
 
 struct SnipWindowInfo
@@ -31,6 +33,8 @@ QRectF highlightRect(const QList<SnipWindowInfo> &windows, const QPointF &p, con
                      qreal primaryHeight);
 
 // Main thread.
+/// The X server connection of Qt's xcb platform; null on any other platform.
+xcb_connection_t *x11Connection();
 /// Whether this process can list and photograph windows: only on X11.
 bool canCaptureScreens();
 /// The viewable top-level windows, front to back; empty when not on X11.
