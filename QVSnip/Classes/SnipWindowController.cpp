@@ -43,6 +43,11 @@ SnipWindowController::~SnipWindowController()
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+SnipView *SnipWindowController::snipView() const
+{
+    return m_snipView;
+}
+
 AutoHeightTextView *SnipWindowController::editTextView() const
 {
     return m_editTextView;

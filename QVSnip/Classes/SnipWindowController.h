@@ -31,7 +31,7 @@ public:
     ~SnipWindowController() override;
 
     SnipWindow *window() const { return m_window.get(); }
-    SnipView *snipView() const { return m_snipView; }
+    SnipView *snipView() const;
     QImage originImage() const { return m_originImage; }
     QImage darkImage() const { return m_darkImage; }
     QRectF captureWindowRect() const { return m_machine.captureWindowRect(); }
