@@ -8,6 +8,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "QVLog.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -50,6 +51,7 @@ void SnipManager::startCapture()
         return;
     }
     m_isWorking = true;
+    m_previousActiveWindow = QApplication::activeWindow();
     // Taken once, before any panel exists, so the panels never appear in it.
     m_arrayRect = onScreenWindows();
     const auto screens = QGuiApplication::screens();
@@ -72,9 +74,23 @@ void SnipManager::endCapture(const QImage &image)
     for (SnipWindowController *controller : std::as_const(m_windowControllerArray))
         controller->window()->hide();
     clearController();
+    // The panels took the keyboard explicitly; X11 gives it back to no one when they go.
+    if (m_previousActiveWindow && m_previousActiveWindow->isVisible())
+        m_previousActiveWindow->activateWindow();
+    m_previousActiveWindow = nullptr;
     if (!image.isNull())
         NotificationCenter::defaultCenter().post(kNotifyCaptureEnd,
                                                  {{kNotifyCaptureEndImageKey, QVariant::fromValue(image)}});
+}
+
+SnipWindow *SnipManager::keyPanel() const
+{
+    return m_keyPanel;
+}
+
+void SnipManager::setKeyPanel(SnipWindow *panel)
+{
+    m_keyPanel = panel;
 }
 
 void SnipManager::screenChanged()

@@ -12,11 +12,14 @@
 #include <QLatin1String>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QScreen;
 
 namespace QVSnip {
 
+class SnipWindow;
 class SnipWindowController;
 
 /// The notification posted with the result.
@@ -52,6 +55,11 @@ public:
     QList<SnipWindowInfo> arrayRect() const { return m_arrayRect; }
     void setArrayRect(const QList<SnipWindowInfo> &windows) { m_arrayRect = windows; }
 
+    /// The panel that last asked for the keyboard. Qt defers an activation until the panel is mapped,
+    /// so a panel mapped later may take the keyboard after it; it hands it back to this one.
+    SnipWindow *keyPanel() const;
+    void setKeyPanel(SnipWindow *panel);
+
     /// A screen or the active workspace changed: the open capture ends without a result.
     void screenChanged();
     void clearController();
@@ -64,6 +72,9 @@ private:
     QList<SnipWindowInfo> m_arrayRect;
     SnipSharedState m_shared;
     bool m_isWorking = false;
+    // The application's window that had the keyboard before the panels took it.
+    QPointer<QWidget> m_previousActiveWindow;
+    QPointer<SnipWindow> m_keyPanel;
 };
 
 } // namespace QVSnip

@@ -18,9 +18,12 @@ QImage SnipUtil::screenShot(QScreen *screen)
         return {};
     // Window 0 is the root window; the offsets are relative to this screen's own area.
     const QSize size = screen->geometry().size();
-    return screen->grabWindow(0, 0, 0, size.width(), size.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    QImage picture = screen->grabWindow(0, 0, 0, size.width(), size.height()).toImage();
+    // One pixel per point: the region, the shapes and the result all count in points.
+    if (picture.size() != size)
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(1);
+    return picture.convertToFormat(QImage::Format_RGB32);
 }
 
 QRectF SnipUtil::cgWindowRectToScreenRect(const QRectF &rect)

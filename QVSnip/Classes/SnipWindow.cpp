@@ -98,6 +98,16 @@ void SnipWindow::keyPressEvent(QKeyEvent *event)
     SnipManager::sharedInstance()->endCapture(QImage());
 }
 
+void SnipWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    SnipWindow *key = SnipManager::sharedInstance()->keyPanel();
+    if (key && key != this && key->isVisible())
+        key->activateWindow();
+}
+
 void SnipWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);

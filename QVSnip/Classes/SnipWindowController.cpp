@@ -89,6 +89,7 @@ void SnipWindowController::doSnapshot(QScreen *screen)
 
 void SnipWindowController::showWindow()
 {
+    m_manager.setKeyPanel(m_window.get());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -32,6 +32,8 @@ const QColor kGreen(0, 160, 0);
 const QColor kBlue(0, 0, 200);
 const QRect kWindowA(100, 100, 400, 300);  // on screen 0, root coordinates
 const QRect kWindowB(1480, 150, 300, 200); // on screen 1
+const QRect kWindowC(1100, 900, 400, 300); // past screen 0's bottom-right corner, on no other screen
+const QColor kOrange(230, 140, 0);
 const QString kKeep = QStringLiteral("clipboard before the capture");
 
 class SnipScreenTest : public ::testing::Test
@@ -43,8 +45,10 @@ protected:
         ASSERT_EQ(QGuiApplication::screens().at(1)->geometry(), QRect(1280, 0, 1024, 768));
         m_a = std::make_unique<TestWindow>(kWindowA, kGreen);
         m_b = std::make_unique<TestWindow>(kWindowB, kBlue);
+        m_c = std::make_unique<TestWindow>(kWindowC, kOrange);
         m_a->show();
         m_b->show();
+        m_c->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_a.get()));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_b.get()));
         ASSERT_TRUE(waitUntil([] { return near(grabDesktop().pixelColor(kWindowB.center()), kBlue); }));
@@ -102,7 +106,7 @@ protected:
         EXPECT_EQ(visiblePanels(), 0) << how;
     }
 
-    std::unique_ptr<TestWindow> m_a, m_b;
+    std::unique_ptr<TestWindow> m_a, m_b, m_c;
     QList<QImage> m_posted;
     NotificationCenter::Token m_token = 0;
 };
@@ -133,9 +137,12 @@ TEST_F(SnipScreenTest, HighlightFollowsTheWindowUnderThePointerAcrossBothScreens
     moveTo({2200, 700}); // nothing under the pointer on screen 1: the whole screen
     EXPECT_TRUE(waitUntil([] { return view(1)->drawingRect() == QRectF(0, 0, 1024, 768); }))
         << describe(view(1)->drawingRect());
-    moveTo({1000, 900}); // back to screen 0
+    moveTo({1000, 700}); // back to screen 0
     EXPECT_TRUE(waitUntil([] { return view(0)->drawingRect() == QRectF(0, 0, 1280, 1024); }));
     EXPECT_TRUE(waitUntil([] { return view(1)->image().isNull(); }));
+    moveTo({1200, 1000}); // window C, proposed clipped to screen 0
+    EXPECT_TRUE(waitUntil([] { return view(0)->drawingRect() == QRectF(1100, 0, 180, 124); }))
+        << describe(view(0)->drawingRect());
 
     // After a press the other screen keeps its dim picture without a highlight.
     pressAt({300, 300});
@@ -229,6 +236,30 @@ TEST_F(SnipScreenTest, AnnotatedRegionGoesToTheClipboardAndTheNotification)
     EXPECT_GT(countNear(image, QRect(370, 165, 16, 14), Qt::red), 20) << "the arrow's head";
     EXPECT_GT(countReddish(image, QRect(22, 186, 40, 16)), 10) << "the text";
     EXPECT_EQ(countReddish(image, QRect(22, 210, 40, 16)), 0) << "nothing under the text";
+}
+
+TEST_F(SnipScreenTest, ClickKeepsTheProposedWindowAndOKGivesTheKeyboardBack)
+{
+    QWidget owner;
+    owner.setGeometry(600, 600, 200, 100);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    moveTo({200, 200});
+    startCapture();
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeWindow() == controller(0)->window(); }))
+        << "the panel under the pointer takes the keyboard";
+    clickAt({200, 200});
+    EXPECT_EQ(manager()->captureState(), kStateAdjusting);
+    EXPECT_TRUE(waitUntil([] { return view(0)->drawingRect() == QRectF(100, 624, 400, 300); }));
+    ToolContainer *bar = view(0)->toolContainer();
+    ASSERT_TRUE(waitUntil([bar] { return bar->isVisible(); }));
+    EXPECT_EQ(bar->geometry(), QRect(242, 402, 258, 26)) << "under the window, right-aligned";
+    clickAt(buttonCentre(bar->okButton()));
+    ASSERT_TRUE(waitUntil([this] { return !m_posted.isEmpty(); }));
+    EXPECT_EQ(m_posted.first().size(), kWindowA.size());
+    EXPECT_TRUE(near(m_posted.first().pixelColor(200, 150), kGreen, 20));
+    EXPECT_TRUE(waitUntil([&owner] { return owner.isActiveWindow(); })) << "the keyboard goes back";
 }
 
 TEST_F(SnipScreenTest, DoubleClickCapturesTheProposedWindowOnTheSecondScreen)
