@@ -19,8 +19,6 @@ void ImageButton::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     emit pressed(this);
-    if (m_action)
-        m_action(this);
 }
 
 void ImageButton::paintEvent(QPaintEvent *)

@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
-
 namespace QVSnip {
 
 // Main thread.
@@ -21,10 +19,8 @@ public:
     void setImage(const QImage &image);
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
-    /// The action sent with the button as sender when it is pressed.
-    void setAction(std::function<void(ImageButton *sender)> action) { m_action = std::move(action); }
-
 signals:
+    /// The button's action, sent at once on the press with the button as sender.
     void pressed(QVSnip::ImageButton *sender);
 
 protected:
@@ -34,7 +30,6 @@ protected:
 private:
     QImage m_image;
     int m_tag = 0;
-    std::function<void(ImageButton *)> m_action;
 };
 
 } // namespace QVSnip

@@ -1,4 +1,4 @@
-// Colours from integers.
+// Colours from integers. Any thread.
 #pragma once
 
 #include <QColor>

@@ -1,4 +1,4 @@
-// The library's exported constants.
+// The library's exported constants (read-only data, any thread).
 #pragma once
 
 #include <cstdint>

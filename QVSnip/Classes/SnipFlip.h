@@ -8,7 +8,7 @@
 
 namespace QVSnip {
 
-// Main thread or any: plain arithmetic.
+// Any thread: plain arithmetic.
 inline QRectF flipRect(const QRectF &rect, qreal height)
 {
     return QRectF(rect.x(), height - rect.y() - rect.height(), rect.width(), rect.height());

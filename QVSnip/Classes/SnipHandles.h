@@ -1,5 +1,5 @@
 // The region's handles, the pick rule and the resize and move arithmetic, in screen coordinates
-// (y up, so y + height is the top edge). Plain functions of their arguments.
+// (y up, so y + height is the top edge). Plain functions of their arguments, any thread.
 #pragma once
 
 #include <QPointF>

@@ -1,4 +1,4 @@
-// Where the capture view places its tool bar and size tip, in y-up coordinates.
+// Where the capture view places its tool bar and size tip, in y-up coordinates. Any thread.
 #pragma once
 
 #include <QPointF>

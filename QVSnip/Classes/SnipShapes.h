@@ -1,4 +1,4 @@
-// The geometry of the annotation shapes, in y-up coordinates; null results draw nothing.
+// The geometry of the annotation shapes, in y-up coordinates; null results draw nothing. Any thread.
 #pragma once
 
 #include <QPainterPath>

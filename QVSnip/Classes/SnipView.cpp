@@ -53,11 +53,10 @@ QRectF SnipView::toQt(const QRectF &rect) const
     return flipRect(rect, height());
 }
 
-void SnipView::setupTrackingArea(const QRectF &rect)
+void SnipView::setupTrackingArea(const QRectF &)
 {
     // Qt drops a move without buttons at the first widget that does not track the mouse; the view
     // tracks and passes every move on (QWidget ignores them) to the panel.
-    m_trackingArea = rect;
     setMouseTracking(true);
 }
 

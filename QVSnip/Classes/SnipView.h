@@ -39,7 +39,7 @@ public:
     SimpleLabelView *tipView() const;
     DrawPathView *pathView() const;
 
-    /// Mouse moves over the view reach the panel.
+    /// Mouse moves over the view reach the panel; Qt tracks the whole view, whatever the rectangle.
     void setupTrackingArea(const QRectF &rect);
     /// Adds the tool bar and the size tip, both hidden.
     void setupTool();
@@ -67,7 +67,6 @@ private:
     QImage m_image;
     QRectF m_drawingRect;
     QRectF m_panelFrame;
-    QRectF m_trackingArea;
     QPointer<ToolContainer> m_toolContainer;
     QPointer<SimpleLabelView> m_tipView;
     QPointer<DrawPathView> m_pathView;

@@ -37,7 +37,7 @@ ToolContainer::ToolContainer(QWidget *parent) : QWidget(parent)
         ImageButton *button = SnipUtil::createButton(icon, QImage());
         button->setParent(this);
         button->setTag(entry.tag);
-        button->setAction([this](ImageButton *sender) { onToolClick(sender); });
+        connect(button, &ImageButton::pressed, this, &ToolContainer::onToolClick);
         // The buttons' places do not depend on the bar's size: 10 + 35 * i along, 7 points apart.
         button->setGeometry(10 + 35 * int(m_tools.size()), 0, 28, 26);
         m_icons.append(icon);
