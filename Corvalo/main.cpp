@@ -3,8 +3,10 @@
 #include "AppDelegate/ClassroomShellServices.h"
 #include "AppDelegate/WarningQuitQuestion.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
+#include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/URLEvents/URLEventChannel.h"
+#include "SnipManager.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
     AppDelegate delegate(services);
     delegate.setQuitQuestion(warningQuitQuestion);
     delegate.applicationWillFinishLaunching();
+    // A warning dialog ends an open screen snip without a result.
+    QVWarningViewController::setSnipManager(QVApp::sharedApp().snipManager());
     delegate.setURLEventChannel(&urlEvents);
     delegate.installQuitHandling();
 

@@ -5,7 +5,7 @@
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/Common/QVWeakDelegate.h"
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
-#include "Corvalo/CustomView/QVWarningViewController/QVSnipManaging.h"
+#include "QVSnipManaging.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "UIKit/NSButton/NSButton+WJCommon.h"
 

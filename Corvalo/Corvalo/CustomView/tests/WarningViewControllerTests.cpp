@@ -1,7 +1,7 @@
 #include "ControlTestSupport.h"
 
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
-#include "Corvalo/CustomView/QVWarningViewController/QVSnipManaging.h"
+#include "QVSnipManaging.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "Platform/MachineProfile/MachineProfile.h"
+#include "SnipManager.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -205,6 +206,13 @@ qint64 QVApp::pageCount() const
 }
 
 // ---- Windows and the end ----
+
+QVSnip::SnipManager *QVApp::snipManager()
+{
+    if (!m_snipManager)
+        m_snipManager = QVSnip::SnipManager::sharedInstance();
+    return m_snipManager;
+}
 
 QWidget *QVApp::loginWC()
 {

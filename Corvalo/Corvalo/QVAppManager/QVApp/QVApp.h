@@ -28,6 +28,10 @@
 #include <optional>
 #include <vector>
 
+namespace QVSnip {
+class SnipManager;
+}
+
 class QVApp : public QObject
 {
     Q_OBJECT
@@ -313,6 +317,8 @@ public:
     // other than 0 skips the quit question.
     void setTerminateType(qint64 reason);
     const QTimer &timer() const { return m_timer; }
+    // The screen-snip manager, held weakly and fetched again when it is gone.
+    QVSnip::SnipManager *snipManager();
 
 private:
     void sessionTimerFired();
@@ -322,6 +328,7 @@ private:
     QVWindowFactory *m_windowFactory = nullptr;
     QVMediaVolume *m_mediaVolume = nullptr;
     QVSessionKeeper *m_sessionKeeper = nullptr;
+    QPointer<QVSnip::SnipManager> m_snipManager;
 
     // Guards the fields that the messaging thread reads through openID().
     mutable std::mutex m_identityLock;

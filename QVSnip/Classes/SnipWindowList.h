@@ -1,0 +1,43 @@
+// The on-screen windows of the X server, front to back, and the search for the window under the
+// pointer. A window's layer follows the original platform's window levels: the desktop negative,
+// normal windows 0, floating tool windows 3, docks 20, notifications 25, menus and tips 101.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+namespace QVSnip {
+
+struct SnipWindowInfo
+{
+    QRectF bounds; // window-server coordinates, frame and border included
+    std::int32_t layer = 0;
+};
+
+constexpr std::int32_t kDesktopLayer = -2147483623;
+
+// Any thread: plain functions.
+/// The layer of a window from the name of its _NET_WM_WINDOW_TYPE atom (empty when it has none).
+std::int32_t layerForWindowType(const QByteArray &typeName, bool overrideRedirect);
+
+/// The region proposed for the pointer at p on a screen with that frame (screen coordinates): the
+/// first window, front to back, that contains p and has layer 0 or is smaller than the screen;
+/// negative layers never; the whole screen when none fits.
+QRectF highlightRect(const QList<SnipWindowInfo> &windows, const QPointF &p, const QRectF &screenFrame,
+                     qreal primaryHeight);
+
+// Main thread.
+/// The X server connection of Qt's xcb platform; null on any other platform.
+xcb_connection_t *x11Connection();
+/// Whether this process can list and photograph windows: only on X11.
+bool canCaptureScreens();
+/// The viewable top-level windows, front to back; empty when not on X11.
+QList<SnipWindowInfo> onScreenWindows();
+
+} // namespace QVSnip
