@@ -162,8 +162,9 @@ void QVTimetableViewController::setUpWebView()
 {
     if (m_bridge)
         return;
-    // An off-the-record profile: the next user of the machine inherits no cookies of this one.
-    auto *profile = new QWebEngineProfile(m_webView);
+    // An off-the-record profile: the next user of the machine inherits no cookies of this one. A child
+    // of the controller made after the web view, so that it goes after the view's page.
+    auto *profile = new QWebEngineProfile(this);
     auto *page = new QVWebPage(profile, m_webView);
     // The school's page is remote content: it needs no access to local files.
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);

@@ -6,6 +6,7 @@
 #include "Corvalo/Login/QVTimetableViewController.h"
 #include "Corvalo/Login/QVTimetableWindow.h"
 #include "TimetableFixture.h"
+#include "WKJSBridge.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWebEnginePage>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 using namespace timetabletest;
@@ -115,6 +118,8 @@ TEST_F(TimetableWebTest, TheStudyPageEntersWithAPlainAndAnEncryptedPayload)
     EXPECT_EQ(m_timetable->versionText()->text(), u"V"_s + QVApp::appVersion());
     EXPECT_EQ(m_timetable->account()->text(), u"李小明"_s);
     EXPECT_EQ(m_window->size(), QVTimetableViewController::windowSize);
+    // A remote page gets no file access.
+    EXPECT_FALSE(page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
     saveScreenshot(u"timetable"_s);
 
     for (const bool encrypted : {false, true}) {
@@ -181,6 +186,49 @@ TEST_F(TimetableWebTest, APageOnAnotherHostCannotUseTheHandlers)
     EXPECT_EQ(page()->url().path(), u"/study/"_s);
     EXPECT_TRUE(m_timetable->backButton()->isHidden());
     EXPECT_TRUE(m_window->isVisible());
+
+    // Back on the school's page, the same call enters.
+    m_timetable->goback();
+    ASSERT_TRUE(waitForStudyPage());
+    evaluate(u"enterLesson(5001, false); true"_s);
+    EXPECT_TRUE(waitFor([&] { return requestCount(u"/rest/v1/channelAuth"_s) == 1; }));
+}
+
+TEST_F(TimetableWebTest, AnEntryPayloadThatDecodesToNothingIsRefused)
+{
+    ASSERT_TRUE(showAndWaitForStudyPage());
+    // A lesson entered before: its fields are still in QVApp.
+    enter(u"10001"_s, u"5002"_s);
+    for (const QString &data :
+         {u"corvalo:"_s, u"corvalo:bm90IGEgcGF5bG9hZA%3D%3D"_s, u"corvalo:%7Bbroken"_s, u"no scheme"_s}) {
+        SCOPED_TRACE(data.toStdString());
+        call(u"iosCorvaloEnterClassRoom"_s, data);
+    }
+    evaluate(
+        u"setupQVJSBridge(function (b) { b.call('iosCorvaloEnterClassRoom', {}); b.call('iosCorvaloEnterClassRoom'); }); true"_s);
+    linktest::spin(std::chrono::milliseconds(600));
+    EXPECT_FALSE(m_timetable->loadingView());
+    EXPECT_EQ(requestCount(u"/rest/v1/channelAuth"_s), 0);
+    EXPECT_EQ(m_app->channelID(), u"5002"_s);
+
+    // The same way in, with a payload that decodes, enters.
+    evaluate(u"enterLesson(5001, false); true"_s);
+    EXPECT_TRUE(waitFor([&] { return requestCount(u"/rest/v1/channelAuth"_s) == 1; }));
+}
+
+TEST_F(TimetableWebTest, AUrlSchemeLaunchWhileTheTimetableIsShownEnters)
+{
+    ASSERT_TRUE(showAndWaitForStudyPage());
+    auto *receiver = dynamic_cast<QVLaunchParametersReceiver *>(
+        static_cast<QVWindow *>(m_window.data())->contentController());
+    ASSERT_EQ(receiver, m_timetable);
+    // The shell has stored the launch's parameters in QVApp.
+    enter(u"10001"_s, u"5001"_s);
+    receiver->launchParametersArrived();
+    EXPECT_TRUE(m_timetable->loadingView());
+    ASSERT_TRUE(waitFor([&] { return m_windows.count(u"Classroom"_s) == 1; }, 15000));
+    EXPECT_EQ(requestCount(u"/rest/v1/channelAuth"_s), 1);
+    EXPECT_FALSE(m_timetable->loadingView());
 }
 
 TEST_F(TimetableWebTest, TheRecordedLessonLoadsOnlyAPathOfTheSchool)
@@ -233,13 +281,21 @@ TEST_F(TimetableWebTest, LogoutShowsTheLoginWindowAndTheNextAppearanceLoadsThePa
     EXPECT_FALSE(m_timetable->popView());
     EXPECT_TRUE(waitFor([&] { return page()->url() == QUrl(u"about:blank"_s); }));
 
-    // The next user signs in on this machine; the kept window loads the page anew.
+    // The next user signs in on this machine; the kept window loads the page anew, with the same
+    // bridge and one set-up script.
+    WKJSBridge *bridge = m_timetable->bridge();
     ASSERT_TRUE(signIn(u"teacher01"_s, u"Teach#2024"_s));
     const int jumps = requestCount(u"/ssoJump.do"_s);
     ASSERT_TRUE(showAndWaitForStudyPage());
     EXPECT_EQ(requestCount(u"/ssoJump.do"_s), jumps + 1);
     EXPECT_TRUE(evaluate(u"document.body.innerText.indexOf('王老师') >= 0"_s).toBool());
     EXPECT_EQ(m_timetable->account()->text(), u"王老师"_s);
+    EXPECT_EQ(m_timetable->bridge(), bridge);
+    EXPECT_EQ(page()->scripts().find(u"SteupBridge_JS"_s).size(), 1);
+
+    // The page's own logout works on the new page too.
+    evaluate(u"document.getElementById('logout').click(); true"_s);
+    EXPECT_TRUE(waitFor([&] { return requestCount(u"/rest/auth/v1/logout.do"_s) == 2; }));
 }
 
 TEST_F(TimetableWebTest, TheSearchPanelEntersTheClassroomFoundAndEmptiesTheField)
