@@ -85,7 +85,10 @@ protected:
     bool waitForStudyPage()
     {
         return waitFor(
-            [&] { return page()->url().path() == u"/study/"_s && evaluate(u"!!window.jsBridge"_s).toBool(); },
+            [&] {
+                return page()->url().host() == m_address && page()->url().path() == u"/study/"_s &&
+                       evaluate(u"!!window.jsBridge"_s).toBool();
+            },
             20000);
     }
 
