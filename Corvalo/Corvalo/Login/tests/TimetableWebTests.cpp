@@ -158,6 +158,9 @@ TEST_F(TimetableWebTest, ASecondCallWhileEnteringStartsOneAuthorisation)
     evaluate(u"enterLesson(5001, false); true"_s);
     ASSERT_TRUE(waitFor([&] { return m_timetable->loadingView() != nullptr; }));
     saveScreenshot(u"timetable-entering"_s);
+    // While entering, the account pop-up does not open.
+    m_timetable->showPop();
+    EXPECT_FALSE(m_timetable->popView() && m_timetable->popView()->isVisible());
     evaluate(u"enterLesson(5001, true); enterLesson(5002, false); true"_s);
     ASSERT_TRUE(waitFor([&] { return m_windows.count(u"Classroom"_s) == 1; }, 15000));
     linktest::spin(std::chrono::milliseconds(300));
