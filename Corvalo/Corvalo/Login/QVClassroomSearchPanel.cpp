@@ -52,7 +52,7 @@ QVClassroomSearchPanel::QVClassroomSearchPanel(QVClassroomSearchPanelDelegate &d
         connect(button, &QPushButton::clicked, this, [this] { m_delegate.intoClassroom(); });
 }
 
-void QVClassroomSearchPanel::update(const QString &classroomCode, const QString &classroomName)
+void QVClassroomSearchPanel::setClassroom(const QString &classroomCode, const QString &classroomName)
 {
     const bool found = !classroomCode.isEmpty();
     m_classroomTip->setVisible(!found);

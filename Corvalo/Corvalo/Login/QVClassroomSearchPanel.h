@@ -27,7 +27,7 @@ public:
     QVClassroomSearchPanel(QVClassroomSearchPanelDelegate &delegate, int width, QWidget *parent);
 
     // Shows the code and the name, or the tip while the code is empty.
-    void update(const QString &classroomCode, const QString &classroomName);
+    void setClassroom(const QString &classroomCode, const QString &classroomName);
 
     QLabel *classroomTip() const { return m_classroomTip; }
     QLabel *classroomTitle() const { return m_classroomTitle; }

@@ -416,7 +416,7 @@ void QVTimetableViewController::showSearchResult()
         m_classroomView = new QVClassroomSearchPanel(*this, m_searchField->width(), this);
         m_classroomView->move(m_searchField->mapTo(this, QPoint(0, 0)).x(), m_titleView->height());
     }
-    m_classroomView->update(m_search.classroomCode(), m_search.classroomName());
+    m_classroomView->setClassroom(m_search.classroomCode(), m_search.classroomName());
     m_classroomView->show();
     m_classroomView->raise();
 }

@@ -174,14 +174,14 @@ TEST(ClassroomSearchPanel, ShowsTheTipOrTheClassroomAndBothButtonsEnter)
     QVClassroomSearchPanel panel(delegate, 220, &root);
     root.show();
 
-    panel.update(QString(), QString());
+    panel.setClassroom(QString(), QString());
     EXPECT_TRUE(panel.classroomTip()->isVisible());
     EXPECT_FALSE(panel.classroomTitle()->isVisible());
     EXPECT_FALSE(panel.intoClassroomButton1()->isVisible());
     EXPECT_FALSE(panel.intoClassroomButton2()->isVisible());
     EXPECT_EQ(panel.classroomTip()->text(), u"未找到符合条件的教室"_s);
 
-    panel.update(u"JP3001"_s, u"日语初级 第3课"_s);
+    panel.setClassroom(u"JP3001"_s, u"日语初级 第3课"_s);
     EXPECT_FALSE(panel.classroomTip()->isVisible());
     EXPECT_EQ(panel.classroomTitle()->text(), u"JP3001"_s);
     EXPECT_EQ(panel.intoClassroomButton1()->text(), u"日语初级 第3课"_s);
