@@ -2,8 +2,11 @@
 #include "AppDelegate/AppDelegate.h"
 #include "AppDelegate/ClassroomShellServices.h"
 #include "AppDelegate/WarningQuitQuestion.h"
+#include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
+#include "Corvalo/Login/QVTimetableWindow.h"
+#include "Corvalo/QVAppManager/IMManager/IMManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/URLEvents/URLEventChannel.h"
 #include "SnipManager.h"
@@ -29,12 +32,24 @@ int main(int argc, char *argv[])
     if (!urlEvents.listen())
         return url.isEmpty() || urlEvents.sendToRunningInstance(url) ? 0 : 1;
 
+    // The windows by storyboard name.
+    struct Windows : QVWindowFactory
+    {
+        QWidget *instantiateInitialController(const QString &storyboard) override
+        {
+            if (storyboard == QStringLiteral("Timetable"))
+                return QVMakeTimetableWindow(QVApp::sharedApp(), IMManager::sharedIM(), QVImageLoader::sharedLoader());
+            return nullptr;
+        }
+    } windows;
+
     ClassroomShellServices services;
     AppDelegate delegate(services);
     delegate.setQuitQuestion(warningQuitQuestion);
     delegate.applicationWillFinishLaunching();
     // A warning dialog ends an open screen snip without a result.
     QVWarningViewController::setSnipManager(QVApp::sharedApp().snipManager());
+    QVApp::sharedApp().setWindowFactory(&windows);
     delegate.setURLEventChannel(&urlEvents);
     delegate.installQuitHandling();
 

@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
 
-#include "LaunchPayload.h"
+#include "Corvalo/QVAppManager/QVApp/QVLaunchPayload.h"
 #include "QuitPolicy.h"
 
 #include "Corvalo/Base/QVWindow.h"

@@ -2,6 +2,8 @@
 // the two links and the HTTP client; tests give fakes.
 #pragma once
 
+#include "Corvalo/QVAppManager/QVApp/QVLaunchParametersReceiver.h"
+
 #include <QString>
 
 class QVApp;
@@ -25,13 +27,4 @@ public:
     virtual void getInternetIP() = 0;
     // Starts the shared reachability monitor that the classroom observes.
     virtual void startReachabilityMonitoring() = 0;
-};
-
-// A controller that takes a URL launch's parameters itself once they are stored in QVApp: the timetable
-// authorises the entry, the classroom restarts with them.
-class QVLaunchParametersReceiver
-{
-public:
-    virtual ~QVLaunchParametersReceiver() = default;
-    virtual void launchParametersArrived() = 0;
 };

@@ -1,5 +1,7 @@
 #include "SchoolRoutes.h"
 
+#include "TimetableSite.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
@@ -59,11 +61,14 @@ std::optional<QJsonObject> findUser(const RouteContext &ctx, const QString &key,
     return std::nullopt;
 }
 
-// The user that the request's open id and session id name together.
+// The user that the request's open id and session id name together. A client signed in as that user
+// also holds a session under its client id.
 std::optional<QJsonObject> sessionUser(const RouteContext &ctx, const QString &openIdName = QStringLiteral("openID"))
 {
     const auto user = findUser(ctx, QStringLiteral("openId"), param(ctx, openIdName));
-    if (!user || user->value(QStringLiteral("sessionID")).toString() != param(ctx, QStringLiteral("sessionID")))
+    const QString session = param(ctx, QStringLiteral("sessionID"));
+    if (!user || (user->value(QStringLiteral("sessionID")).toString() != session
+                  && ctx.data.signedInClients.value(session) != user->value(QStringLiteral("openId")).toString()))
         return std::nullopt;
     return user;
 }
@@ -103,20 +108,26 @@ QByteArray captchaImage(const QString &answer)
     return png;
 }
 
+RouteReply signedIn(RouteContext &ctx, const QJsonObject &user)
+{
+    ctx.data.signedInClients.insert(param(ctx, QStringLiteral("clientId")), user.value(QStringLiteral("openId")).toString());
+    return ok(profile(user));
+}
+
 RouteReply login(RouteContext &ctx, bool byCode)
 {
     if (!byCode) {
         const auto user = findUser(ctx, QStringLiteral("account"), param(ctx, QStringLiteral("account")));
         if (!user || user->value(QStringLiteral("password")).toString() != param(ctx, QStringLiteral("password")))
             return refuse(QStringLiteral("账号或密码错误"));
-        return ok(profile(*user));
+        return signedIn(ctx, *user);
     }
     const QString mobile = param(ctx, QStringLiteral("mobile"));
     const auto user = findUser(ctx, QStringLiteral("mobile"), mobile);
     const QString expected = ctx.data.sentCodes.value(mobile, ctx.data.fixtures.value(QStringLiteral("verifyCode")).toString());
     if (!user || param(ctx, QStringLiteral("verifyCode")) != expected)
         return refuse(QStringLiteral("验证码错误"));
-    return ok(profile(*user));
+    return signedIn(ctx, *user);
 }
 
 RouteReply sendCode(RouteContext &ctx, bool bySms)
@@ -252,7 +263,10 @@ QList<Route> buildRoutes()
         reply.body = captchaImage(answer);
         return reply;
     });
-    add("POST", QStringLiteral("/rest/auth/v1/logout.do"), [](RouteContext &) { return ok(); }, true);
+    add("POST", QStringLiteral("/rest/auth/v1/logout.do"), [](RouteContext &c) {
+        c.data.signedInClients.remove(param(c, QStringLiteral("clientId")));
+        return ok();
+    }, true);
 
     // Classroom API.
     add("POST", QStringLiteral("/rest/v1/channelAuth"), [](RouteContext &c) {
@@ -413,6 +427,7 @@ QList<Route> buildRoutes()
             return refuse(QStringLiteral("签名错误"));
         return ok(c.data.fixtures.value(QStringLiteral("mediaScenes")));
     });
+    addTimetableRoutes(r);
     return r;
 }
 

@@ -18,6 +18,7 @@ struct SchoolData {
     QSet<QString> uploadTokens;
     QMap<QString, QString> sentCodes;     // mobile -> code
     QMap<QString, QString> captchas;      // client id -> answer
+    QMap<QString, QString> signedInClients; // client id -> open id of the user signed in there
     QMap<qint64, QJsonObject> uploads;    // upload record id -> record
     qint64 nextUploadId = 1;
     int nextToken = 1;

@@ -1,4 +1,4 @@
-#include "AppDelegate/LaunchPayload.h"
+#include "Corvalo/QVAppManager/QVApp/QVLaunchPayload.h"
 
 #include "Foundation/NSData/NSData+WJBase64.h"
 #include "Foundation/NSData/NSData+WJEncrypt.h"

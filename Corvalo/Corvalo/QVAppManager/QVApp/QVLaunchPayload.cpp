@@ -1,4 +1,4 @@
-#include "LaunchPayload.h"
+#include "Corvalo/QVAppManager/QVApp/QVLaunchPayload.h"
 
 #include "Corvalo/Models/QVModelJson.h"
 #include "Foundation/NSString/NSString+WJCommon.h"

@@ -1,0 +1,123 @@
+#include "Corvalo/Login/QVClassroomEntry.h"
+
+#include "Corvalo/Models/QVChannelModel.h"
+#include "Corvalo/QVAppManager/IMManager/IMManager.h"
+#include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "QVLog.h"
+
+#include <QJsonObject>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+QVClassroomEntry::QVClassroomEntry(QVClassroomEntryDelegate &delegate, QVApp &app, IMManager &link,
+                                   QObject *parent)
+    : QObject(parent), m_delegate(delegate), m_app(app), m_link(link)
+{}
+
+QVClassroomEntry::~QVClassroomEntry()
+{
+    // The link may be calling joinChannel() on its thread right now: wait for it before anything goes.
+    m_token.revoke();
+}
+
+void QVClassroomEntry::showClassroom()
+{
+    m_app.handleLoginAuthJSON();
+    loginAuth();
+}
+
+void QVClassroomEntry::loginAuth()
+{
+    m_entering = true;
+    m_delegate.showEntryOverlay();
+    const QPointer<QVClassroomEntry> self(this);
+    QVNetwork::loginAuthSuccess(
+        [self](const QJsonValue &answer) {
+            if (self)
+                self->authorised(answer);
+        },
+        [self](const QVNetworkError &) {
+            if (self)
+                self->refused(transportFailureMessage());
+        });
+}
+
+void QVClassroomEntry::authorised(const QJsonValue &answer)
+{
+    const QJsonObject result = answer.toObject();
+    if (!result.value(u"state"_s).toBool()) {
+        refused(result.value(u"errorMsg"_s).toString());
+        return;
+    }
+    const QJsonObject objData = result.value(u"objData"_s).toObject();
+    m_app.setUserToken(objData.value(u"userToken"_s).toString());
+    m_app.setAliyunToken(objData.value(u"aliyunToken"_s).toString());
+    m_app.setYyToken(objData.value(u"yyToken"_s).toString());
+    const QJsonObject channel = objData.value(u"channel"_s).toObject();
+    const QJsonObject channelAuth = channel.value(u"channelAuth"_s).toObject();
+    if (!channelAuth.isEmpty())
+        m_app.setYyAppID(channelAuth.value(u"appID"_s).toVariant().toString());
+    m_app.setInitialChannelInfo(QVChannelModel::fromJson(channel));
+    m_app.setNetworkStartupParameters(QString());
+
+    // Once per entry window: a listener added at every entry would run the entry requests once per
+    // earlier entry at each join confirmation.
+    if (!m_listening) {
+        m_listening = true;
+        m_link.addMultiDelegate(this, m_token);
+    }
+    m_link.socketConnectHost();
+}
+
+void QVClassroomEntry::refused(const QString &message)
+{
+    m_entering = false;
+    m_delegate.hideEntryOverlay();
+    m_delegate.showEntryAlert(failureTitle(), message);
+}
+
+void QVClassroomEntry::joinChannel(const QJsonObject &)
+{
+    // The entry requests run off the main thread by themselves and answer on it.
+    const QPointer<QVClassroomEntry> self(this);
+    QVNetwork::networkRequestSuccess([self](const QString &) {
+        if (self)
+            self->entryRequestsEnded();
+    });
+}
+
+void QVClassroomEntry::entryRequestsEnded()
+{
+    if (m_app.isOpened()) {
+        NotificationCenter::defaultCenter().post(u"Restart"_s);
+        return;
+    }
+    openClassroom();
+}
+
+void QVClassroomEntry::openClassroom()
+{
+    m_app.setIsOpened(true);
+    const bool fromTimetable = m_delegate.isTimetableEntry();
+    // Every entry from the timetable opens a new classroom window.
+    if (fromTimetable)
+        m_app.setClassWC(nullptr);
+    QWidget *classroom = m_app.classWC();
+    if (!classroom) {
+        QVLogError("教室窗口无法创建");
+        return;
+    }
+    if (classroom->window() == m_delegate.entryWindow())
+        return;
+    m_entering = false;
+    m_delegate.hideEntryOverlay();
+    m_delegate.closeEntryWindow();
+    classroom->show();
+    classroom->raise();
+    classroom->activateWindow();
+    m_app.setIsOpened(true);
+    QVNetwork::layingEggs(u"进入教室"_s);
+}

@@ -1,0 +1,12 @@
+#include "Corvalo/Login/QVTimetableWindow.h"
+
+#include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Login/QVTimetableViewController.h"
+
+QWidget *QVMakeTimetableWindow(QVApp &app, IMManager &link, QVImageLoader &images)
+{
+    auto *window = new QVWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setContentController(new QVTimetableViewController(app, link, images));
+    return window;
+}
