@@ -1,8 +1,10 @@
 // The Corvalo program: one instance per user; a second one hands its URL-scheme launch to the first.
 #include "AppDelegate/AppDelegate.h"
 #include "AppDelegate/ClassroomShellServices.h"
+#include "AppDelegate/QVWindowRegistry.h"
 #include "AppDelegate/WarningQuitQuestion.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
+#include "Corvalo/Login/QVEntryServices.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/URLEvents/URLEventChannel.h"
 
@@ -34,6 +36,18 @@ int main(int argc, char *argv[])
     delegate.setURLEventChannel(&urlEvents);
     delegate.installQuitHandling();
 
+    // Each window by one line; the first login window is the program's first window.
+    QVApp &state = QVApp::sharedApp();
+    QVWindowRegistry windows;
+    QVEntryServices entry(state, windows);
+    windows.registerWindow(QStringLiteral("Login"), [&] { return entry.loginWindow(); });
+    windows.registerWindow(QStringLiteral("Update"), [&] { return entry.updateWindow(); });
+    state.setWindowFactory(&windows);
+    // The windows hand over to each other and every quit is asked for, so no last close quits by itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QWidget *login = state.loginWC())
+        login->show();
+
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
         if (!url.isEmpty())
@@ -41,5 +55,7 @@ int main(int argc, char *argv[])
         if (startupCheck)
             QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
     });
-    return app.exec();
+    const int status = app.exec();
+    state.setWindowFactory(nullptr);
+    return status;
 }
