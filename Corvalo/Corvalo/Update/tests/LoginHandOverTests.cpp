@@ -20,8 +20,8 @@ TEST_F(LoginToUpdateTest, AnOfferOrdersTheLoginWindowOutAndShowsTheUpdateWindow)
 {
     open();
     ASSERT_EQ(requests.updates.size(), 1u);
-    requests.updates[0].success(answer(true, QJsonObject{{u"version"_s, u"1.2.0"_s}, {u"updateType"_s, 0},
-                                                         {u"spaceSize"_s, u"86MB"_s}}));
+    requests.updates[0].success(answer(
+        true, QJsonObject{{u"version"_s, u"1.2.0"_s}, {u"updateType"_s, 0}, {u"spaceSize"_s, u"86MB"_s}}));
     ASSERT_EQ(factory.windows.size(), 1u);
     auto *update = qobject_cast<QVUpdateViewController *>(factory.windows[0].data());
     ASSERT_NE(update, nullptr);

@@ -50,9 +50,10 @@ TEST(DiskImageMounter, TheToolGetsImageAndMountPointAsWholeArguments)
     QTemporaryDir runtime;
     const QString record = runtime.filePath(u"arguments"_s);
     // The tool writes one argument a line; a path with blanks and shell text stays one argument.
-    QVDiskImageMounter mounter({u"sh"_s, {u"-c"_s, u"printf '%s\\n' \"$@\" > \"$0\""_s, record, u"-o"_s, u"{image}"_s,
-                                          u"{mountPoint}"_s}},
-                               runtime.path());
+    QVDiskImageMounter mounter(
+        {u"sh"_s,
+         {u"-c"_s, u"printf '%s\\n' \"$@\" > \"$0\""_s, record, u"-o"_s, u"{image}"_s, u"{mountPoint}"_s}},
+        runtime.path());
     const QString image = runtime.filePath(u"my image; $(id).sqfs"_s);
     const Result result = mountWith(mounter, image);
     ASSERT_TRUE(result.mountPoint) << result.error.toStdString();
@@ -61,7 +62,8 @@ TEST(DiskImageMounter, TheToolGetsImageAndMountPointAsWholeArguments)
     EXPECT_EQ(QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts),
               (QStringList{u"-o"_s, image, *result.mountPoint}));
     EXPECT_TRUE(QFileInfo(*result.mountPoint).isDir());
-    EXPECT_EQ(QFile::permissions(*result.mountPoint) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(*result.mountPoint) & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
 }
 
 TEST(DiskImageMounter, AFailingToolIsAFailureAndLeavesNoFolder)

@@ -36,7 +36,8 @@ public:
     {
         downloads.push_back({url, std::move(progress), std::move(success), std::move(failure)});
     }
-    void mount(const QString &image, std::function<void(const std::optional<QString> &, const QString &)> done) override
+    void mount(const QString &image,
+               std::function<void(const std::optional<QString> &, const QString &)> done) override
     {
         mounts.push_back({image, std::move(done)});
     }
@@ -56,7 +57,8 @@ class UpdateWindowTest : public QVAppTest
 protected:
     void TearDown() override { delete m_window.data(); }
 
-    static std::shared_ptr<QVUpdaterModel> offer(qint64 updateType, const QString &notes = QStringLiteral("修复若干问题\n提升稳定性"))
+    static std::shared_ptr<QVUpdaterModel>
+    offer(qint64 updateType, const QString &notes = QStringLiteral("修复若干问题\n提升稳定性"))
     {
         auto model = std::make_shared<QVUpdaterModel>();
         model->version = QStringLiteral("1.2.0");

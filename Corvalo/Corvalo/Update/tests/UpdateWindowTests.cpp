@@ -124,8 +124,9 @@ TEST_F(UpdateWindowTest, IgnoringStoresTheVersionEncryptedAndShowsOneLoginWindow
     EXPECT_EQ(services.loginWindows, 1);
     EXPECT_TRUE(services.terminations.empty());
     // The next login window's check skips this version.
-    EXPECT_EQ(QVDecideUpdate(QJsonObject{{u"state"_s, true}, {u"objData"_s, QJsonObject{{u"version"_s, u"1.2.0"_s}}}},
-                             stored, QVConfig::current()->appKey())
+    EXPECT_EQ(QVDecideUpdate(
+                  QJsonObject{{u"state"_s, true}, {u"objData"_s, QJsonObject{{u"version"_s, u"1.2.0"_s}}}},
+                  stored, QVConfig::current()->appKey())
                   .kind,
               QVUpdateDecision::SkippedVersion);
 }
