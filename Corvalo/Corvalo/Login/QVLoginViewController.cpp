@@ -115,7 +115,12 @@ void QVLoginViewController::initControls()
     m_passwordText = plainField(m_passwordView);
     m_eye = flatButton(QString(), m_passwordView);
     m_eye->setIconSize(QSize(20, 20));
-    connect(m_eye, &QPushButton::clicked, this, &QVLoginViewController::canShowPassword);
+    connect(m_eye, &QPushButton::clicked, this, [this] {
+        canShowPassword();
+        // In account mode the password field takes the focus when its display is toggled.
+        if (m_session.type == 0)
+            m_passwordText->setFocus();
+    });
     m_smsSendButton = flatButton(u"短信验证"_s, m_passwordView);
     m_audioSendButton = flatButton(u"语音验证"_s, m_passwordView);
     setTitleColor(m_smsSendButton, u"0x1D92F9"_s, 13);
