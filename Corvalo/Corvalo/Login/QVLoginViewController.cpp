@@ -265,7 +265,8 @@ void QVLoginViewController::finishOpening()
     if (app.isGiveUP())
         tryAutoLogin();
     else if (app.acctount().isEmpty() && app.password().isEmpty())
-        checkForUpdate();
+        // On the next turn of the event loop, so the window shows before the network stack loads.
+        QMetaObject::invokeMethod(this, &QVLoginViewController::checkForUpdate, Qt::QueuedConnection);
     else
         updateLoginButton();
 }

@@ -176,6 +176,8 @@ protected:
         m_window->show();
         QApplication::setActiveWindow(m_window);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
+        // The update check goes out on the next turn of the event loop.
+        QTest::qWait(0);
         return controller();
     }
 
