@@ -17,7 +17,6 @@ public:
     using Maker = std::function<QWidget *()>;
     // A later maker for the same name replaces the earlier one.
     void registerWindow(const QString &storyboard, Maker maker);
-    bool hasWindow(const QString &storyboard) const { return m_makers.contains(storyboard); }
 
     QWidget *instantiateInitialController(const QString &storyboard) override;
 
