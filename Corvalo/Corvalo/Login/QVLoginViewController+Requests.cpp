@@ -265,11 +265,12 @@ void QVLoginViewController::openUpdateWindow(const std::shared_ptr<QVUpdaterMode
         tryAutoLogin();
         return;
     }
-    window()->hide();
     controller->setUpdateModel(model);
     controller->show();
     controller->raise();
     controller->activateWindow();
+    // Ordered out, not closed: the update window's end decides what follows.
+    window()->hide();
 }
 
 void QVLoginViewController::tryAutoLogin()
