@@ -8,7 +8,6 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Foundation/NSArray/NSArray+WJCommon.h"
-#include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
 
 #include <QApplication>
@@ -145,16 +144,12 @@ void QVUpdateViewController::setUpdateModel(std::shared_ptr<QVUpdaterModel> mode
     m_updateModel = model ? std::move(model) : std::make_shared<QVUpdaterModel>();
     m_versionLabel->setText(u"版本：%1"_s.arg(m_updateModel->version));
     m_sizeLabel->setText(u"大小：%1"_s.arg(m_updateModel->spaceSize));
-    m_updateContents.clear();
-    for (const QString &line : m_updateModel->updateContent.split(u'\n')) {
-        if (!WJ::wj_isEmpty(line))
-            m_updateContents.append(line);
-    }
+    m_session.updateContents = QVUpdateNoteLines(m_updateModel->updateContent);
     if (m_updateModel->updateType == 3) {
-        m_updateType = 2;
+        m_session.updateType = 2;
         changeType(2);
     } else {
-        changeType(m_updateType);
+        changeType(m_session.updateType);
     }
 }
 
@@ -166,7 +161,7 @@ void QVUpdateViewController::changeType(quint64 state)
 
 void QVUpdateViewController::enterState(quint64 state)
 {
-    const quint64 previous = m_updateType;
+    const quint64 previous = m_session.updateType;
     const bool forced = m_updateModel && m_updateModel->updateType == 1;
     switch (state) {
     case 0:
@@ -177,7 +172,7 @@ void QVUpdateViewController::enterState(quint64 state)
         m_ignoreButton->setTitle(u"忽略此版本"_s);
         m_downloadButton->setTitle(u"立即更新"_s);
         m_ignoreButton->setButtonEnabled(true);
-        m_downloadButton->setButtonEnabled(!m_downloading);
+        m_downloadButton->setButtonEnabled(!m_session.downloading);
         m_ignoreButton->setVisible(previous != 1 && !forced);
         m_downloadButton->setVisible(previous != 1);
         m_buttons->setVisible(previous != 1);
@@ -225,13 +220,13 @@ void QVUpdateViewController::enterState(quint64 state)
     default:
         break;
     }
-    m_updateType = state;
+    m_session.updateType = state;
 }
 
 void QVUpdateViewController::showNoteLines()
 {
     const auto line = [this](quint64 index) {
-        return WJ::wj_objectAtIndex(m_updateContents, index).value_or(QString());
+        return WJ::wj_objectAtIndex(m_session.updateContents, index).value_or(QString());
     };
     for (auto [field, index] : {std::pair{m_info1, 0}, std::pair{m_info2, 1}}) {
         const QString text = line(index);
@@ -254,35 +249,40 @@ void QVUpdateViewController::setBackgroundImage(const QString &name)
 void QVUpdateViewController::retryDownloadAction()
 {
     m_ignoreButton->setButtonEnabled(false);
-    if (m_updateType == 1) {
+    switch (m_session.leftAction()) {
+    case QVUpdateSession::Action::Retry:
         setUpdateType(0);
         downloadDMG();
-    } else if (m_updateType == 0 && m_updateModel) {
+        break;
+    case QVUpdateSession::Action::Ignore:
+        if (!m_updateModel)
+            break;
         m_app.userDefaults().setValue(
             u"IV"_s, QVEncryptedIgnoredVersion(m_updateModel->version, QVConfig::current()->appKey()));
         close();
+        break;
+    default:
+        break;
     }
 }
 
 void QVUpdateViewController::goToDownloadAction()
 {
-    switch (m_updateType) {
-    case 0:
+    switch (m_session.rightAction()) {
+    case QVUpdateSession::Action::Download:
         // One download at a time: the button stays off until it ends.
-        if (m_downloading)
-            return;
         m_downloadButton->setButtonEnabled(false);
         downloadDMG();
         break;
-    case 3:
-        if (m_opening)
-            return;
+    case QVUpdateSession::Action::Open:
         m_downloadButton->setButtonEnabled(false);
         openDMG();
         break;
-    default:
+    case QVUpdateSession::Action::DownloadPage:
         m_downloadButton->setButtonEnabled(true);
         goToWeb();
+        break;
+    default:
         break;
     }
 }
@@ -295,7 +295,7 @@ void QVUpdateViewController::helpAction()
 
 void QVUpdateViewController::downloadDMG()
 {
-    m_downloading = true;
+    m_session.downloading = true;
     QPointer self(this);
     m_services.download(
         m_updateModel ? m_updateModel->url : QString(),
@@ -306,14 +306,14 @@ void QVUpdateViewController::downloadDMG()
         [self](const QString &path) {
             if (!self)
                 return;
-            self->m_downloading = false;
-            self->m_dmgPath = path;
+            self->m_session.downloading = false;
+            self->m_session.dmgPath = path;
             self->setUpdateType(3);
         },
         [self](const std::optional<QVNetworkError> &error) {
             if (!self)
                 return;
-            self->m_downloading = false;
+            self->m_session.downloading = false;
             self->setUpdateType(1);
             if (error)
                 QVLogError("下载安装包失败：{}", error->localizedDescription);
@@ -343,20 +343,20 @@ double QVUpdateViewController::progressFraction() const
 
 void QVUpdateViewController::openDMG()
 {
-    if (!QFileInfo::exists(m_dmgPath)) {
-        QVLogError("安装包路径不存在：{}", m_dmgPath);
+    if (!QFileInfo::exists(m_session.dmgPath)) {
+        QVLogError("安装包路径不存在：{}", m_session.dmgPath);
         setUpdateType(1);
         return;
     }
-    m_opening = true;
+    m_session.opening = true;
     QPointer self(this);
     QVUpdateServices &services = m_services;
     m_services.mount(
-        m_dmgPath, [self, &services](const std::optional<QString> &mountPoint, const QString &error) {
+        m_session.dmgPath, [self, &services](const std::optional<QString> &mountPoint, const QString &error) {
             if (!mountPoint) {
                 QVLogError("挂载安装包失败：{}", error);
                 if (self) {
-                    self->m_opening = false;
+                    self->m_session.opening = false;
                     self->setUpdateType(1);
                 }
                 return;
@@ -381,9 +381,9 @@ void QVUpdateViewController::closeEvent(QCloseEvent *event)
 
 void QVUpdateViewController::windowWillClose()
 {
-    if (m_closed)
+    if (m_session.closed)
         return;
-    m_closed = true;
+    m_session.closed = true;
     const bool forced = m_updateModel && m_updateModel->updateType == 1;
     QVApp &app = m_app;
     QVUpdateServices &services = m_services;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Corvalo/Models/QVUpdaterModel.h"
+#include "Corvalo/Update/QVUpdateSession.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -33,14 +34,14 @@ public:
     // Enters state 0 to 3 on the next turn of the main event loop.
     void changeType(quint64 state);
     void setUpdateType(quint64 state) { changeType(state); }
-    quint64 updateType() const { return m_updateType; }
+    quint64 updateType() const { return m_session.updateType; }
 
     void retryDownloadAction();
     void goToDownloadAction();
     void helpAction();
 
-    const QStringList &updateContents() const { return m_updateContents; }
-    QString dmgPath() const { return m_dmgPath; }
+    const QStringList &updateContents() const { return m_session.updateContents; }
+    QString dmgPath() const { return m_session.dmgPath; }
 
     QLabel *backgroundImageView() const { return m_backgroundImageView; }
     QString backgroundImageName() const { return m_backgroundImageName; }
@@ -80,12 +81,7 @@ private:
     QVApp &m_app;
     QVUpdateServices &m_services;
     std::shared_ptr<QVUpdaterModel> m_updateModel;
-    quint64 m_updateType = 0;
-    QStringList m_updateContents;
-    QString m_dmgPath;
-    bool m_downloading = false;
-    bool m_opening = false;
-    bool m_closed = false;
+    QVUpdateSession m_session;
 
     QLabel *m_backgroundImageView = nullptr;
     QString m_backgroundImageName;
