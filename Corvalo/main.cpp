@@ -1,12 +1,14 @@
 // The Corvalo program: one instance per user; a second one hands its URL-scheme launch to the first.
 #include "AppDelegate/AppDelegate.h"
 #include "AppDelegate/ClassroomShellServices.h"
+#include "AppDelegate/QVWindowRegistry.h"
 #include "AppDelegate/WarningQuitQuestion.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/Login/QVTimetableWindow.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
+#include "Corvalo/Login/QVEntryServices.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/URLEvents/URLEventChannel.h"
 #include "SnipManager.h"
@@ -32,26 +34,29 @@ int main(int argc, char *argv[])
     if (!urlEvents.listen())
         return url.isEmpty() || urlEvents.sendToRunningInstance(url) ? 0 : 1;
 
-    // The windows by storyboard name.
-    struct Windows : QVWindowFactory
-    {
-        QWidget *instantiateInitialController(const QString &storyboard) override
-        {
-            if (storyboard == QStringLiteral("Timetable"))
-                return QVMakeTimetableWindow(QVApp::sharedApp(), IMManager::sharedIM(), QVImageLoader::sharedLoader());
-            return nullptr;
-        }
-    } windows;
-
     ClassroomShellServices services;
     AppDelegate delegate(services);
     delegate.setQuitQuestion(warningQuitQuestion);
     delegate.applicationWillFinishLaunching();
     // A warning dialog ends an open screen snip without a result.
     QVWarningViewController::setSnipManager(QVApp::sharedApp().snipManager());
-    QVApp::sharedApp().setWindowFactory(&windows);
     delegate.setURLEventChannel(&urlEvents);
     delegate.installQuitHandling();
+
+    // Each window by one line; the first login window is the program's first window.
+    QVApp &state = QVApp::sharedApp();
+    QVWindowRegistry windows;
+    QVEntryServices entry(state, windows);
+    windows.registerWindow(QStringLiteral("Login"), [&] { return entry.loginWindow(); });
+    windows.registerWindow(QStringLiteral("Update"), [&] { return entry.updateWindow(); });
+    windows.registerWindow(QStringLiteral("Timetable"), [&] {
+        return QVMakeTimetableWindow(state, IMManager::sharedIM(), QVImageLoader::sharedLoader());
+    });
+    state.setWindowFactory(&windows);
+    // The windows hand over to each other and every quit is asked for, so no last close quits by itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QWidget *login = state.loginWC())
+        login->show();
 
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
@@ -60,5 +65,7 @@ int main(int argc, char *argv[])
         if (startupCheck)
             QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
     });
-    return app.exec();
+    const int status = app.exec();
+    state.setWindowFactory(nullptr);
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "SchoolRoutes.h"
 
 #include "TimetableSite.h"
+#include "SchoolUpdateImage.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -140,6 +141,9 @@ RouteReply sendCode(RouteContext &ctx, bool bySms)
     const QString clientId = param(ctx, QStringLiteral("clientId"));
     if (ctx.data.captchas.contains(clientId) && ctx.data.captchas.value(clientId) != param(ctx, QStringLiteral("imgVerifyVal")))
         return refuse(QStringLiteral("图形验证码错误"));
+    // A school that asks for the picture first refuses every number until its answer comes along.
+    if (ctx.data.fixtures.value(QStringLiteral("captchaRequired")).toBool() && !ctx.data.captchas.contains(clientId))
+        return refuse(QStringLiteral("请先完成图形验证"));
     ctx.data.sentCodes.insert(mobile, ctx.data.fixtures.value(QStringLiteral("verifyCode")).toString());
     return ok();
 }
@@ -398,8 +402,10 @@ QList<Route> buildRoutes()
         {QStringLiteral("source"), QStringLiteral("deviceInfo"), QStringLiteral("appVersion"), QStringLiteral("systemInfo"),
          QStringLiteral("openId"), QStringLiteral("osType"), QStringLiteral("behaviorContent")});
     add("POST", QStringLiteral("/rest/v1/appVersion/getNewestVersionV2"), [](RouteContext &c) {
-        return param(c, QStringLiteral("appPlatform")) == QStringLiteral("2") ? ok(c.data.fixtures.value(QStringLiteral("newestVersion")))
-                                                                               : refuse(QStringLiteral("平台无效"));
+        if (param(c, QStringLiteral("appPlatform")) != QStringLiteral("2"))
+            return refuse(QStringLiteral("平台无效"));
+        const QJsonValue offer = c.data.fixtures.value(QStringLiteral("newestVersion"));
+        return ok(newestVersionFor(offer, param(c, QStringLiteral("version"))));
     }, true);
     add("GET", QStringLiteral("/rest/v1/qiniu/getToken"), [](RouteContext &c) {
         if (param(c, QStringLiteral("bucketName")) != c.settings.bucket)

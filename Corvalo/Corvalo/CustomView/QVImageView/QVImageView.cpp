@@ -1,16 +1,13 @@
 #include "Corvalo/CustomView/QVImageView/QVImageView.h"
 
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
+#include "Corvalo/CustomView/Common/QVFileReveal.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageFormat.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "QVLog.h"
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,26 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Asks the desktop's file manager to show the file selected; opens its folder where none answers.
-void revealInFileManager(const QString &path)
-{
-    const QString service = u"org.freedesktop.FileManager1"_s;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
-    if (names && (names->isServiceRegistered(service).value() ||
-                  names->activatableServiceNames().value().contains(service))) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, u"/org/freedesktop/FileManager1"_s, service,
-                                                           u"ShowItems"_s);
-        call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-        if (bus.send(call))
-            return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-}
-
 QVImageView::Revealer &fileRevealer()
 {
-    static QVImageView::Revealer revealer = revealInFileManager;
+    static QVImageView::Revealer revealer = QVRevealInFileManager;
     return revealer;
 }
 
@@ -57,7 +37,7 @@ QVImageView::QVImageView(QWidget *parent) : QVWebImageView(parent)
 
 void QVImageView::setFileRevealer(Revealer revealer)
 {
-    fileRevealer() = revealer ? std::move(revealer) : Revealer(revealInFileManager);
+    fileRevealer() = revealer ? std::move(revealer) : Revealer(QVRevealInFileManager);
 }
 
 QVImageLoader &QVImageView::loader() const

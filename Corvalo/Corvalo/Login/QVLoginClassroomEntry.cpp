@@ -1,0 +1,41 @@
+#include "Corvalo/Login/QVLoginClassroomEntry.h"
+
+#include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
+#include "Corvalo/Login/QVLoginViewController.h"
+
+QVLoginClassroomEntry::QVLoginClassroomEntry(QVLoginViewController &login, QVApp &app, IMManager &link)
+    : QObject(&login)
+    , m_login(&login)
+    , m_entry(*this, app, link, this)
+{
+}
+
+void QVLoginClassroomEntry::enter(QVLoginViewController &login, QVApp &app, IMManager &link)
+{
+    auto *entry = login.findChild<QVLoginClassroomEntry *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!entry)
+        entry = new QVLoginClassroomEntry(login, app, link);
+    entry->m_entry.showClassroom();
+}
+
+QWidget *QVLoginClassroomEntry::entryWindow() const
+{
+    return m_login ? m_login->window() : nullptr;
+}
+
+void QVLoginClassroomEntry::showEntryAlert(const QString &title, const QString &message)
+{
+    auto *warning = new QVWarningViewController;
+    warning->setWarningType(0);
+    warning->setTitleMessage(title);
+    warning->setMessage(message);
+    warning->presentAsModalWindow(entryWindow());
+}
+
+void QVLoginClassroomEntry::closeEntryWindow()
+{
+    if (QWidget *window = entryWindow()) {
+        window->hide();
+        window->close();
+    }
+}
