@@ -224,9 +224,9 @@ void QVChannelUserCellView::showFlower(const QVMessageModel &message)
     const bool twoLines = h > 17;
     const QString rest = twoLines ? u"\n送给老师一朵\u00A0"_s : u"送给老师一朵\u00A0"_s;
     const QString measured = twoLines ? u"送给老师一朵"_s : giver + u"送给老师一朵"_s;
-    const QString small = u"<span style=\"font-size: 4pt\"><br></span>"_s;
+    const QString small = u"<span style=\"font-size: 4px\"><br></span>"_s;
     const QString restHtml = rest.toHtmlEscaped().replace(u"\n"_s, u"<br>"_s);
-    m_giftContentLabel->setText(u"<div align=\"center\" style=\"font-size: 12pt\">"_s + small +
+    m_giftContentLabel->setText(u"<div align=\"center\" style=\"font-size: 12px\">"_s + small +
                                 giver.toHtmlEscaped() + u"<span style=\"color: "_s + colourHex(0x888888) +
                                 u"\">"_s + restHtml + u"</span>"_s + small + u"</div>"_s);
     m_giftContentLabel->setProperty("cornerRadius", h * 0.5 + 5);
@@ -235,7 +235,7 @@ void QVChannelUserCellView::showFlower(const QVMessageModel &message)
     m_giftContentLabel->setProperty("twoLines", twoLines);
     m_giftContentLabel->show();
     QFont font = QApplication::font();
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     m_flowerImagView = new QLabel(m_giftContentLabel);
     m_flowerImagView->setPixmap(QPixmap::fromImage(svgImage(u"送花选中"_s, {15, 15})));
     m_flowerImagView->setScaledContents(true);
@@ -350,13 +350,14 @@ void QVChannelUserCellView::layoutParts()
         m_imageOrEmoji->setGeometry(kMargin, kBodyTop, int(body.width()), int(body.height()));
         if (m_messageModel->msgType == kFlower) {
             const qreal h = body.height();
-            m_giftContentLabel->setGeometry(20, 10, w - 40, int(h + 20));
+            // Room for the text and its two small line breaks; rounded by h / 2 + 5.
+            m_giftContentLabel->setGeometry(20, 12, w - 40, int(h + 16));
             if (m_flowerImagView) {
                 const qreal measured = m_flowerImagView->property("measuredWidth").toReal();
-                const qreal labelHeight = m_giftContentLabel->height();
-                // (w / 2 + label width / 2, h - 15 + 5, 15, 15) in the label's y-up coordinates.
+                // (w / 2 + label width / 2, h - 15 + 5, 15, 15), y from the label's top: the mark then
+                // follows the measured text on its line in both layouts.
                 const qreal x = measured * 0.5 + m_giftContentLabel->width() * 0.5;
-                const qreal y = labelHeight - (h - 15 + 5) - 15;
+                const qreal y = h - 15 + 5;
                 m_flowerImagView->setGeometry(int(x), int(y), 15, 15);
             }
         }

@@ -68,7 +68,7 @@ QVChatComposer::QVChatComposer(QVChatServices &services, QVImageLoader &loader, 
     m_inputTextView = new QPlainTextEdit(m_sendView);
     m_inputTextView->setFrameShape(QFrame::NoFrame);
     QFont typing = m_inputTextView->font();
-    typing.setPointSizeF(14);
+    typing.setPixelSize(14);
     typing.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     m_inputTextView->setFont(typing);
     m_inputTextView->installEventFilter(this);

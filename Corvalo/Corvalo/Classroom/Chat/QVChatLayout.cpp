@@ -41,7 +41,8 @@ QString counterText(qsizetype length)
 QFont textFont()
 {
     QFont font = QApplication::font();
-    font.setPointSizeF(kTextPointSize);
+    // The sizes are the platform's points, one to a device-independent pixel.
+    font.setPixelSize(int(kTextPointSize));
     return font;
 }
 

@@ -31,7 +31,8 @@ QVPreviewController::QVPreviewController(QVImageLoader &loader, QWidget *parent)
     m_zoomOut = new QPushButton(u"缩小"_s, m_toolView);
     for (QPushButton *button : {m_zoomIn, m_zoomOut}) {
         button->setFlat(true);
-        button->setStyleSheet(u"QPushButton { color: #FFFFFF; border: none; padding: 4px 8px; }"_s);
+        button->setStyleSheet(
+            u"QPushButton { color: #FFFFFF; background: transparent; border: none; padding: 4px 8px; }"_s);
         layout->addWidget(button);
     }
     connect(m_zoomIn, &QPushButton::clicked, this, &QVPreviewController::zoomIn);
