@@ -51,6 +51,35 @@ protected:
     }
 };
 
+// The flower announcement: a rounded background ("0xE1E4ED", radius from the row) under its text.
+class QVGiftLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void setCornerRadius(qreal radius)
+    {
+        m_radius = radius;
+        update();
+    }
+    qreal cornerRadius() const { return m_radius; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0xE1, 0xE4, 0xED));
+            painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    qreal m_radius = 0;
+};
+
 QImage svgImage(const QString &name, QSize size)
 {
     return QIcon(u":/chat/images/"_s + name + u".svg"_s).pixmap(size, 2.0).toImage();
@@ -68,49 +97,124 @@ QString colourHex(QRgb rgb)
     return QColor(rgb).name();
 }
 
+void setTextColour(QWidget *widget, QRgb rgb)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor(rgb));
+    widget->setPalette(palette);
+}
+
 } // namespace
 
 QVChannelUserCellView::QVChannelUserCellView(const QVChatRowContext &context, QWidget *parent)
     : QWidget(parent), m_context(context)
 {
-    m_firstIcon = new QLabel(this);
-    m_firstIcon->setPixmap(QPixmap::fromImage(svgImage(u"举手_第一"_s, {16, 16})));
-    m_firstIcon->setScaledContents(true);
-    m_sequenceText = plainLabel(this);
-    m_sequenceText->setAlignment(Qt::AlignCenter);
+    // Only the parts every row uses are made here; the others on first use, so that a screenful of
+    // text rows stays light.
     m_headView = new QWidget(this);
-    m_avatarImageView = new QVAvatarView(m_headView);
     m_tagView = new QVTagTextField(m_headView);
     m_tagView->awakeFromUi();
     m_name = plainLabel(m_headView);
-    m_name->setStyleSheet(u"color: #333333"_s);
+    setTextColour(m_name, 0x333333);
     m_content = new QLabel(this);
     m_content->setFont(QVChatLayout::textFont());
     m_content->setWordWrap(true);
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_content->setStyleSheet(u"color: #222222"_s);
-    m_content->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    setTextColour(m_content, 0x222222);
     m_content->setOpenExternalLinks(false);
+    m_content->installEventFilter(this);
+    m_content->hide();
     connect(m_content, &QLabel::linkActivated, this, [](const QString &link) { QVChatText::openLink(link); });
-    m_imageOrEmoji = new QVChatImageView(this);
-    if (m_context.loader)
-        m_imageOrEmoji->setImageLoader(m_context.loader);
-    connect(m_imageOrEmoji, &QVImageView::clicked, this, &QVChannelUserCellView::previewAction);
-    m_upMICButton = new QPushButton(u"抱麦"_s, this);
-    m_upMICButton->hide();
-    connect(m_upMICButton, &QPushButton::clicked, this, &QVChannelUserCellView::upMICButton);
-    m_giftContentLabel = new QLabel(this);
-    m_giftContentLabel->setTextFormat(Qt::RichText);
-    m_giftContentLabel->setAlignment(Qt::AlignCenter);
-    m_giftContentLabel->hide();
     if (m_context.uploads) {
         connect(m_context.uploads, &QVChatUploads::changed, this, [this](const QString &key) {
             if (key == m_uploadKey)
                 refreshUpload();
         });
     }
-    m_imageOrEmoji->hide();
-    m_content->hide();
+}
+
+QLabel *QVChannelUserCellView::firstIcon()
+{
+    if (!m_firstIcon) {
+        m_firstIcon = new QLabel(this);
+        m_firstIcon->setPixmap(QPixmap::fromImage(svgImage(u"举手_第一"_s, {16, 16})));
+        m_firstIcon->setScaledContents(true);
+        m_firstIcon->setGeometry(6, 12, 16, 16);
+        m_firstIcon->hide();
+    }
+    return m_firstIcon;
+}
+
+QLabel *QVChannelUserCellView::sequenceText()
+{
+    if (!m_sequenceText) {
+        m_sequenceText = plainLabel(this);
+        m_sequenceText->setAlignment(Qt::AlignCenter);
+        m_sequenceText->setGeometry(2, 12, 24, 16);
+        m_sequenceText->hide();
+    }
+    return m_sequenceText;
+}
+
+QVWebImageView *QVChannelUserCellView::avatarImageView()
+{
+    if (!m_avatarImageView) {
+        m_avatarImageView = new QVAvatarView(m_headView);
+        m_avatarImageView->setGeometry(0, 6, kAvatarSide, kAvatarSide);
+        m_avatarImageView->hide();
+    }
+    return m_avatarImageView;
+}
+
+QVChatImageView *QVChannelUserCellView::imageOrEmoji()
+{
+    if (!m_imageOrEmoji) {
+        m_imageOrEmoji = new QVChatImageView(this);
+        if (m_context.loader)
+            m_imageOrEmoji->setImageLoader(m_context.loader);
+        connect(m_imageOrEmoji, &QVImageView::clicked, this, &QVChannelUserCellView::previewAction);
+        m_imageOrEmoji->hide();
+    }
+    return m_imageOrEmoji;
+}
+
+QPushButton *QVChannelUserCellView::upMICButtonView()
+{
+    if (!m_upMICButton) {
+        m_upMICButton = new QPushButton(u"抱麦"_s, this);
+        connect(m_upMICButton, &QPushButton::clicked, this, &QVChannelUserCellView::upMICButton);
+        m_upMICButton->hide();
+    }
+    return m_upMICButton;
+}
+
+QLabel *QVChannelUserCellView::giftContentLabel()
+{
+    if (!m_giftContentLabel) {
+        m_giftContentLabel = new QVGiftLabel(this);
+        m_giftContentLabel->setTextFormat(Qt::RichText);
+        m_giftContentLabel->setAlignment(Qt::AlignCenter);
+        setTextColour(m_giftContentLabel, 0x333333);
+        m_giftContentLabel->hide();
+    }
+    return m_giftContentLabel;
+}
+
+void QVChannelUserCellView::hideParts(std::initializer_list<QWidget *> parts)
+{
+    for (QWidget *part : parts) {
+        if (part)
+            part->hide();
+    }
+}
+
+bool QVChannelUserCellView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Selecting text needs the label's text control; it is made when the pointer first comes near.
+    if (watched == m_content && event->type() == QEvent::Enter &&
+        !(m_content->textInteractionFlags() & Qt::TextSelectableByMouse))
+        m_content->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    return QWidget::eventFilter(watched, event);
 }
 
 void QVChannelUserCellView::setMessageModel(const std::shared_ptr<QVMessageModel> &message)
@@ -120,12 +224,7 @@ void QVChannelUserCellView::setMessageModel(const std::shared_ptr<QVMessageModel
     m_messageModel = message;
     m_channelUserModel.reset();
     m_uploadKey.clear();
-    m_firstIcon->hide();
-    m_sequenceText->hide();
-    m_avatarImageView->hide();
-    m_content->hide();
-    m_giftContentLabel->hide();
-    m_upMICButton->hide();
+    hideParts({m_firstIcon, m_sequenceText, m_avatarImageView, m_content, m_giftContentLabel, m_upMICButton});
     dropClientIcon();
     m_headView->show();
     m_name->show();
@@ -139,9 +238,9 @@ void QVChannelUserCellView::setMessageModel(const std::shared_ptr<QVMessageModel
         showImage(*message);
         break;
     case kEmoji:
-        m_imageOrEmoji->clearPicture();
-        m_imageOrEmoji->setEmoji(QVEmojiLibrary::shared().movie(content ? content->body : QString()));
-        m_imageOrEmoji->show();
+        imageOrEmoji()->clearPicture();
+        imageOrEmoji()->setEmoji(QVEmojiLibrary::shared().movie(content ? content->body : QString()));
+        imageOrEmoji()->show();
         break;
     case kFlower:
         showFlower(*message);
@@ -157,8 +256,9 @@ void QVChannelUserCellView::setMessageModel(const std::shared_ptr<QVMessageModel
 
 void QVChannelUserCellView::showImage(const QVMessageModel &message)
 {
-    m_imageOrEmoji->clearPicture();
-    m_imageOrEmoji->show();
+    QVChatImageView *view = imageOrEmoji();
+    view->clearPicture();
+    view->show();
     const QString key = message.content ? message.content->body : QString();
     const QString address =
         QVChatImages::imageAddress(m_context.fileSite ? m_context.fileSite() : QString(), key);
@@ -167,7 +267,7 @@ void QVChannelUserCellView::showImage(const QVMessageModel &message)
     if (address.isEmpty() || message.bodySize.isEmpty())
         return;
     if (m_context.loader)
-        m_imageOrEmoji->setImageWithURL(QUrl(address), {}, *m_context.loader);
+        view->setImageWithURL(QUrl(address), {}, *m_context.loader);
     if (!WJ::wj_isEmpty(message.message_id) || !m_context.app)
         return;
     // The user's own picture, not sent yet: its upload runs once, whatever the row is drawn again.
@@ -181,28 +281,34 @@ void QVChannelUserCellView::showImage(const QVMessageModel &message)
 void QVChannelUserCellView::refreshUpload()
 {
     if (m_uploadKey.isEmpty() || !m_context.uploads) {
-        m_imageOrEmoji->setOverlay(QVChatImageView::Overlay::None);
+        if (m_imageOrEmoji)
+            m_imageOrEmoji->setOverlay(QVChatImageView::Overlay::None);
         return;
     }
     const auto state = m_context.uploads->state(m_uploadKey);
-    m_imageOrEmoji->setOverlay(state == QVChatUploads::State::Failed ? QVChatImageView::Overlay::Failed
+    imageOrEmoji()->setOverlay(state == QVChatUploads::State::Failed ? QVChatImageView::Overlay::Failed
                                                                      : QVChatImageView::Overlay::Uploading,
                                m_context.uploads->progress(m_uploadKey));
 }
 
 void QVChannelUserCellView::showText(const QVMessageModel &message)
 {
-    m_imageOrEmoji->clearPicture();
-    m_imageOrEmoji->hide();
+    if (m_imageOrEmoji) {
+        m_imageOrEmoji->clearPicture();
+        m_imageOrEmoji->hide();
+    }
     const QString body =
         message.content && !message.content->body.isNull() ? message.content->body : u"异常消息"_s;
     // Plain text unless there are links to mark: a peer's markup is never interpreted.
     if (QVChatText::links(body).isEmpty()) {
+        // Without a text control until the pointer comes near (see eventFilter).
+        m_content->setTextInteractionFlags(Qt::NoTextInteraction);
         m_content->setTextFormat(Qt::PlainText);
         m_content->setText(body);
     } else {
         m_content->setTextFormat(Qt::RichText);
         m_content->setText(QVChatText::judgeURLWithString(body));
+        m_content->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     }
     m_content->show();
 }
@@ -213,12 +319,10 @@ void QVChannelUserCellView::showFlower(const QVMessageModel &message)
         delete m_flowerImagView;
         m_flowerImagView = nullptr;
     }
-    m_headView->hide();
-    m_imageOrEmoji->clearPicture();
-    m_imageOrEmoji->hide();
-    m_content->hide();
-    m_tagView->hide();
-    m_name->hide();
+    if (m_imageOrEmoji)
+        m_imageOrEmoji->clearPicture();
+    hideParts({m_headView, m_imageOrEmoji, m_content, m_tagView, m_name});
+    QLabel *label = giftContentLabel();
     const qreal h = message.bodySize.height();
     const QString giver = message.content ? message.content->body : QString();
     const bool twoLines = h > 17;
@@ -226,17 +330,14 @@ void QVChannelUserCellView::showFlower(const QVMessageModel &message)
     const QString measured = twoLines ? u"送给老师一朵"_s : giver + u"送给老师一朵"_s;
     const QString small = u"<span style=\"font-size: 4px\"><br></span>"_s;
     const QString restHtml = rest.toHtmlEscaped().replace(u"\n"_s, u"<br>"_s);
-    m_giftContentLabel->setText(u"<div align=\"center\" style=\"font-size: 12px\">"_s + small +
-                                giver.toHtmlEscaped() + u"<span style=\"color: "_s + colourHex(0x888888) +
-                                u"\">"_s + restHtml + u"</span>"_s + small + u"</div>"_s);
-    m_giftContentLabel->setProperty("cornerRadius", h * 0.5 + 5);
-    m_giftContentLabel->setStyleSheet(
-        u"background: #E1E4ED; border-radius: %1px; color: #333333"_s.arg(int(h * 0.5 + 5)));
-    m_giftContentLabel->setProperty("twoLines", twoLines);
-    m_giftContentLabel->show();
+    label->setText(u"<div align=\"center\" style=\"font-size: 12px\">"_s + small + giver.toHtmlEscaped() +
+                   u"<span style=\"color: "_s + colourHex(0x888888) + u"\">"_s + restHtml + u"</span>"_s +
+                   small + u"</div>"_s);
+    static_cast<QVGiftLabel *>(label)->setCornerRadius(h * 0.5 + 5);
+    label->show();
     QFont font = QApplication::font();
     font.setPixelSize(12);
-    m_flowerImagView = new QLabel(m_giftContentLabel);
+    m_flowerImagView = new QLabel(label);
     m_flowerImagView->setPixmap(QPixmap::fromImage(svgImage(u"送花选中"_s, {15, 15})));
     m_flowerImagView->setScaledContents(true);
     m_flowerImagView->setProperty("measuredWidth",
@@ -247,15 +348,15 @@ void QVChannelUserCellView::showFlower(const QVMessageModel &message)
 void QVChannelUserCellView::setChannelUserModel(const QVMember &member)
 {
     if (!member) {
-        m_upMICButton->hide();
+        hideParts({m_upMICButton});
         return;
     }
     m_channelUserModel = member;
     m_messageModel.reset();
     m_uploadKey.clear();
-    m_imageOrEmoji->clearPicture();
-    m_imageOrEmoji->hide();
-    m_giftContentLabel->hide();
+    if (m_imageOrEmoji)
+        m_imageOrEmoji->clearPicture();
+    hideParts({m_imageOrEmoji, m_giftContentLabel});
     m_headView->show();
     m_name->show();
     m_tagView->show();
@@ -263,43 +364,42 @@ void QVChannelUserCellView::setChannelUserModel(const QVMember &member)
     setToolTip({});
     if (list == 2) {
         const quint64 ranking = member->ranking;
-        m_firstIcon->setVisible(ranking == 1);
-        m_sequenceText->setVisible(ranking != 1);
-        m_sequenceText->setText(u"%1."_s.arg(ranking));
-        m_avatarImageView->show();
+        firstIcon()->setVisible(ranking == 1);
+        sequenceText()->setVisible(ranking != 1);
+        sequenceText()->setText(u"%1."_s.arg(ranking));
+        avatarImageView()->show();
         m_content->hide();
     } else if (list == 1) {
-        m_firstIcon->hide();
-        m_sequenceText->hide();
-        m_avatarImageView->show();
+        hideParts({m_firstIcon, m_sequenceText});
+        avatarImageView()->show();
         m_content->hide();
         setToolTip(QVChatText::plainToolTip(member->realName()));
     } else {
-        m_firstIcon->hide();
-        m_sequenceText->hide();
-        m_avatarImageView->hide();
+        hideParts({m_firstIcon, m_sequenceText, m_avatarImageView});
         m_content->show();
     }
     m_tagView->setType(member->userRole.trimmed().toLongLong());
     m_name->setText(member->realName());
     const QImage placeholder = svgImage(u"头像_圆角"_s, {kAvatarSide, kAvatarSide});
     if (m_context.loader && !member->avatar.isEmpty())
-        m_avatarImageView->setImageWithURL(QUrl(member->avatar), placeholder, *m_context.loader);
+        avatarImageView()->setImageWithURL(QUrl(member->avatar), placeholder, *m_context.loader);
     else
-        m_avatarImageView->setImage(placeholder);
+        avatarImageView()->setImage(placeholder);
     if (member->deviceType == 2)
         clientIcon()->setPixmap(QPixmap::fromImage(svgImage(u"手机在线"_s, {10, 15})));
     else
         dropClientIcon();
-    m_upMICButton->setToolTip({});
-    m_upMICButton->hide();
+    if (m_upMICButton) {
+        m_upMICButton->setToolTip({});
+        m_upMICButton->hide();
+    }
     layoutParts();
 }
 
 QLabel *QVChannelUserCellView::clientIcon()
 {
     if (!m_clientIcon) {
-        m_clientIcon = new QLabel(m_avatarImageView);
+        m_clientIcon = new QLabel(avatarImageView());
         // (avatar width - 10, 0, 10, 15) with y up.
         m_clientIcon->setGeometry(kAvatarSide - 10, kAvatarSide - 15, 10, 15);
         m_clientIcon->setScaledContents(true);
@@ -316,7 +416,8 @@ void QVChannelUserCellView::dropClientIcon()
 
 void QVChannelUserCellView::previewAction()
 {
-    if (!m_messageModel || m_messageModel->msgType != kImage || m_imageOrEmoji->imageURL().isEmpty())
+    if (!m_messageModel || m_messageModel->msgType != kImage || !m_imageOrEmoji ||
+        m_imageOrEmoji->imageURL().isEmpty())
         return;
     auto *preview =
         new QVPreviewController(m_context.loader ? *m_context.loader : QVImageLoader::sharedLoader());
@@ -347,8 +448,9 @@ void QVChannelUserCellView::layoutParts()
         m_name->setGeometry(38, 0, m_headView->width() - 38, 18);
         m_content->setGeometry(kMargin, kBodyTop, int(QVChatLayout::kTextWrapWidth) + 2,
                                int(body.height()) + 2);
-        m_imageOrEmoji->setGeometry(kMargin, kBodyTop, int(body.width()), int(body.height()));
-        if (m_messageModel->msgType == kFlower) {
+        if (m_imageOrEmoji)
+            m_imageOrEmoji->setGeometry(kMargin, kBodyTop, int(body.width()), int(body.height()));
+        if (m_messageModel->msgType == kFlower && m_giftContentLabel) {
             const qreal h = body.height();
             // Room for the text and its two small line breaks; rounded by h / 2 + 5.
             m_giftContentLabel->setGeometry(20, 12, w - 40, int(h + 16));
@@ -363,12 +465,10 @@ void QVChannelUserCellView::layoutParts()
         }
         return;
     }
-    m_firstIcon->setGeometry(6, 12, 16, 16);
-    m_sequenceText->setGeometry(2, 12, 24, 16);
     m_headView->setGeometry(28, 0, w - 28 - 8, 40);
-    m_avatarImageView->setGeometry(0, 6, kAvatarSide, kAvatarSide);
     m_tagView->setGeometry(kAvatarSide + 6, 12, 32, 16);
     m_name->setGeometry(kAvatarSide + 44, 11, m_headView->width() - kAvatarSide - 44, 18);
     m_content->setGeometry(kMargin, 12, w - 2 * kMargin, 16);
-    m_upMICButton->setGeometry(w - 56, 8, 48, 24);
+    if (m_upMICButton)
+        m_upMICButton->setGeometry(w - 56, 8, 48, 24);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QLabel;
@@ -69,21 +70,22 @@ public:
     // The device mark on the avatar, made on first use.
     QLabel *clientIcon();
 
-    // The parts, for the table's tests and the classroom's layout.
-    QLabel *firstIcon() const { return m_firstIcon; }
-    QLabel *sequenceText() const { return m_sequenceText; }
-    QVWebImageView *avatarImageView() const { return m_avatarImageView; }
+    // The parts. Those not every row uses are made (hidden) on first use.
+    QLabel *firstIcon();
+    QLabel *sequenceText();
+    QVWebImageView *avatarImageView();
     QVTagTextField *tagView() const { return m_tagView; }
     QLabel *name() const { return m_name; }
     QLabel *content() const { return m_content; }
-    QVChatImageView *imageOrEmoji() const { return m_imageOrEmoji; }
-    QPushButton *upMICButtonView() const { return m_upMICButton; }
-    QLabel *giftContentLabel() const { return m_giftContentLabel; }
+    QVChatImageView *imageOrEmoji();
+    QPushButton *upMICButtonView();
+    QLabel *giftContentLabel();
     QLabel *flowerImagView() const { return m_flowerImagView; }
     QWidget *headView() const { return m_headView; }
     bool hasClientIcon() const { return m_clientIcon != nullptr; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -93,6 +95,7 @@ private:
     void refreshUpload();
     void layoutParts();
     void dropClientIcon();
+    static void hideParts(std::initializer_list<QWidget *> parts);
 
     QVChatRowContext m_context;
     QVChannelUserCellViewDelegate *m_delegate = nullptr;
@@ -101,16 +104,16 @@ private:
     QVMember m_channelUserModel;
     QString m_uploadKey; // the storage key of the user's own picture shown, while it uploads
 
-    QLabel *m_firstIcon;
-    QLabel *m_sequenceText;
-    QVWebImageView *m_avatarImageView;
+    QWidget *m_headView;
     QVTagTextField *m_tagView;
     QLabel *m_name;
     QLabel *m_content;
-    QVChatImageView *m_imageOrEmoji;
-    QPushButton *m_upMICButton;
-    QLabel *m_giftContentLabel;
-    QWidget *m_headView;
+    QLabel *m_firstIcon = nullptr;
+    QLabel *m_sequenceText = nullptr;
+    QVWebImageView *m_avatarImageView = nullptr;
+    QVChatImageView *m_imageOrEmoji = nullptr;
+    QPushButton *m_upMICButton = nullptr;
+    QLabel *m_giftContentLabel = nullptr;
     QLabel *m_clientIcon = nullptr;     // made on first use
     QLabel *m_flowerImagView = nullptr; // inside the flower announcement
 };
