@@ -3,6 +3,7 @@
 // QStandardItemModel given the same texts and scrolled the same way (goal: at most 2x). The heap
 // the thousand rows add to each shown, empty list is reported as a ratio too (goal: at most 2x), and
 // the heap the rows after the first screenful add (the chat's row widgets exist for one screenful).
+#include "Corvalo/Classroom/Chat/QVChatLayout.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/Classroom/Chat/QVIncomingChat.h"
 #include "Corvalo/Classroom/Chat/QVSideListPanel.h"
@@ -11,6 +12,7 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -155,9 +157,14 @@ void AppendAndScrollAgainstBareListView(benchmark::State &state)
     QVApp app(setup);
     QVImageLoader loader(dir.filePath(u"Caches/QVImageCache"_s));
     const QStringList texts = mixedTexts();
-    // One of each first, so that fonts and styles are loaded before anything is timed.
+    // One of each first, so that fonts and styles are loaded before anything is timed. A label in the
+    // chat's text font stays alive meanwhile: the bare list's font is the application's own and is
+    // never released, the chat's font engine (and its glyphs) would otherwise be.
     bareList(texts.mid(0, 20));
     chatList(texts.mid(0, 20), app, loader);
+    QLabel keepFont(texts.mid(0, 6).join(u'\n'));
+    keepFont.setFont(QVChatLayout::textFont());
+    keepFont.grab();
 
     double baseline = 0, candidate = 0;
     double baselineHeap = 0, candidateHeap = 0, baselineGrowth = 0, candidateGrowth = 0;

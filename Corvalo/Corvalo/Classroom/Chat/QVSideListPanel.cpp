@@ -70,7 +70,9 @@ QVSideListPanel::QVSideListPanel(QVApp &app, QVChatServices &services, QVImageLo
 
     m_noRaiseHand = new QLabel(u"暂无举手"_s, this);
     m_noRaiseHand->setAlignment(Qt::AlignCenter);
-    m_noRaiseHand->setStyleSheet(u"color: #A0A6B4"_s);
+    QPalette grey = m_noRaiseHand->palette();
+    grey.setColor(QPalette::WindowText, QColor(0xA0, 0xA6, 0xB4));
+    m_noRaiseHand->setPalette(grey);
     m_noRaiseHand->hide();
 
     m_news = new QPushButton(u"有新消息"_s, this);
@@ -81,8 +83,12 @@ QVSideListPanel::QVSideListPanel(QVApp &app, QVChatServices &services, QVImageLo
     connect(m_news, &QPushButton::clicked, this, &QVSideListPanel::newsMessage);
 
     m_composer = new QVChatComposer(services, loader, fileSite, this);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"QVSideListPanel { background: #FFFFFF; }"_s);
+    // A palette, not a style sheet: a sheet on an ancestor would style every row widget too, which
+    // costs each of them its own rule cache.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
     rowsCounted();
 }
 
