@@ -3,14 +3,16 @@
 // the chat, the composer. It is the delegate of incoming chat (what is on screen) and of its rows
 // (bringing a member onto the microphone).
 //
-// How the classroom plugs the chat in:
-//   QVChatLinkServices services(IMManager::sharedIM(), [] { QVApp::sharedApp().snipManager()... });
-//   auto *panel = new QVSideListPanel(app, services, QVImageLoader::sharedLoader(),
-//                                     &QVNetwork::fileSiteAddress, sideArea);
-//   panel->composer()->setEmojiHost(classroomView);
-//   relay: universalMessageModel(m) -> panel->incomingChat().universalMessageModel(m) (any thread)
-//   after member-list changes (main thread): panel->reloadTable() unless the chat is shown
-//   tab counts (updateListCount): panel->onlineButton()/raiseHand()->setStringValue(...)
+// How the classroom plugs the chat in (main thread unless noted):
+//   services = QVChatLinkServices(IMManager::sharedIM(), [snip] { snip->startCapture(); });
+//   panel = new QVSideListPanel(QVApp::sharedApp(), services, QVImageLoader::sharedLoader(),
+//                               &QVNetwork::fileSiteAddress, sideArea);
+//   panel->composer()->setEmojiHost(classroomView);   // the picker covers the whole classroom
+//   relay, any thread: universalMessageModel(m) -> panel->incomingChat().universalMessageModel(m)
+//   flower row (msgType 8): panel->incomingChat().updateMessageModel(row)
+//   after member-list changes: panel->reloadTable() unless QVApp's listType is 0
+//   tab titles (updateListCount): panel->onlineButton() / raiseHand() ->setStringValue(...)
+// No style sheet on the panel's ancestors: it would style every row widget (see the constructor).
 #pragma once
 
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"

@@ -244,3 +244,14 @@ TEST_F(ChatRowTest, AnEmojiInARowThatShowedAnUploadHasNoMask)
     m_cell->setMessageModel(message(6, u"../../secret"_s, {72, 72}));
     EXPECT_EQ(m_cell->imageOrEmoji()->emoji(), nullptr); // any other name draws nothing
 }
+
+TEST_F(ChatRowTest, PlainTextBecomesSelectableWhenThePointerComesNear)
+{
+    m_cell->setMessageModel(message(0, u"copy me"_s));
+    EXPECT_EQ(m_cell->content()->textInteractionFlags(), Qt::NoTextInteraction);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(m_cell->content(), &enter);
+    EXPECT_TRUE(m_cell->content()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    m_cell->setMessageModel(message(0, u"link https://a.example/x"_s));
+    EXPECT_TRUE(m_cell->content()->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+}
