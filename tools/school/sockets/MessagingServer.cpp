@@ -26,10 +26,7 @@ void MessagingServer::handleFrame(const SessionPtr &session, const Received &fra
         join(session, frame.json);
         break;
     case 11:
-        if (!groupOf(session).isEmpty()) {
-            relayToGroup(groupOf(session), {{QStringLiteral("command"), 11}, {QStringLiteral("data"), frame.json}});
-            reply(session, {{QStringLiteral("command"), 12}, {QStringLiteral("code"), kDelivered}});
-        }
+        relayChat(session, frame.json);
         break;
     case 101:
         relayCommand(session, frame.json);

@@ -24,6 +24,9 @@ public:
 
     ~MessagingServer() override { shutdown(); }
 
+    // Any thread. The id the server gives the next chat message ("school-msg-<n>").
+    static QString nextMessageID();
+
 protected:
     void handleFrame(const SessionPtr &session, const Received &frame) override;
 
@@ -31,6 +34,7 @@ private:
     void login(const SessionPtr &session, const QJsonObject &message);
     void join(const SessionPtr &session, const QJsonObject &message);
     void relayCommand(const SessionPtr &session, const QJsonObject &message);
+    void relayChat(const SessionPtr &session, const QJsonObject &message);
     void relayQuiz(const SessionPtr &session, const QJsonObject &message);
 
     mutable std::mutex m_tokensMutex;

@@ -66,6 +66,7 @@ void ScriptedTeacher::chat(const QString &body, int msgType) const
                               {QStringLiteral("name"), QStringLiteral("王老师")},
                               {QStringLiteral("userRole"), QStringLiteral("1")}};
     const QJsonObject data{{QStringLiteral("cmd"), 11},
+                           {QStringLiteral("id"), MessagingServer::nextMessageID()},
                            {QStringLiteral("from"), m_openID},
                            {QStringLiteral("createTime"), now()},
                            {QStringLiteral("group_id"), m_group},

@@ -1,0 +1,131 @@
+// Shared pieces of the chat tests: a QVApp and image cache of their own, services that record what
+// the panels ask for, messages and members made in one line, and waiting on the event loop.
+#pragma once
+
+#include "Corvalo/Classroom/Chat/QVChatServices.h"
+#include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/Models/QVMessageModel.h"
+#include "QVAppFixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonObject>
+#include <QTest>
+
+#include <functional>
+
+namespace chattest {
+
+using namespace Qt::StringLiterals;
+
+inline const QString kFileSite = u"https://files.test"_s;
+
+// Records every request; an upload answers when the test says so.
+class FakeServices : public QVChatServices
+{
+public:
+    struct Sent
+    {
+        QString body;
+        qint64 msgType = 0;
+        bool uploaded = true;
+    };
+    struct Upload
+    {
+        QByteArray data;
+        QString key;
+        std::function<void(double)> progress;
+        std::function<void(const QJsonObject &)> success;
+        std::function<void()> failure;
+    };
+    struct Command
+    {
+        qint64 notifyType = 0;
+        QString target;
+        QJsonObject extras;
+    };
+
+    void sendMessage(const QString &body, qint64 msgType, bool uploaded = true) override
+    {
+        sent.append({body, msgType, uploaded});
+        if (onSend)
+            onSend(sent.last());
+    }
+    void uploadFile(const QByteArray &data, const QString &key, std::function<void(double)> progress,
+                    std::function<void(const QJsonObject &)> success, std::function<void()> failure) override
+    {
+        uploads.append({data, key, progress, success, failure});
+    }
+    void startCapture() override { ++captures; }
+    void sendClassroomCMD(qint64 notifyType, const QString &target, const QJsonObject &extras) override
+    {
+        commands.append({notifyType, target, extras});
+    }
+
+    QList<Sent> sent;
+    QList<Upload> uploads;
+    QList<Command> commands;
+    int captures = 0;
+    std::function<void(const Sent &)> onSend;
+};
+
+inline std::shared_ptr<QVMessageModel> message(qint64 type, const QString &body, QSizeF size = {100, 20},
+                                               const QString &id = u"m"_s, const QString &name = u"小红"_s)
+{
+    auto m = std::make_shared<QVMessageModel>();
+    m->msgType = type;
+    m->content = std::make_shared<QVMessageContentModel>();
+    m->content->body = body;
+    m->content->name = name;
+    m->content->userRole = u"2"_s;
+    m->bodySize = size;
+    m->message_id = id;
+    m->from = u"5550001"_s;
+    return m;
+}
+
+inline QByteArray pngBytes(int width, int height, QColor colour = QColor(0x3c, 0x8c, 0xe6))
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+// A QVApp, an image cache and recording services for each test.
+class ChatTest : public QVAppTest
+{
+protected:
+    QVImageLoader &loader()
+    {
+        if (!m_loader)
+            m_loader = std::make_unique<QVImageLoader>(m_dir.filePath(u"Caches/QVImageCache"_s));
+        return *m_loader;
+    }
+    static QString fileSite() { return kFileSite; }
+    static QString address(const QString &key) { return kFileSite + u'/' + key; }
+
+    QVMember addMember(QVMemberList &list, const QString &openID, const QString &name, quint64 ranking = 0)
+    {
+        auto m = std::make_shared<QVChannelUserModel>();
+        m->openID = openID;
+        m->setRealName(name);
+        m->userRole = u"2"_s;
+        m->ranking = ranking;
+        list.withLock([&](QList<QVMember> &users) { users.append(m); });
+        return m;
+    }
+
+    FakeServices services;
+    std::unique_ptr<QVImageLoader> m_loader;
+};
+
+} // namespace chattest
