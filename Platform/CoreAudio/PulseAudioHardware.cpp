@@ -81,7 +81,8 @@ template<class Info> void keepState(const Info *info, int eol, Lookup *job)
     PulseAudioHardware::DeviceState state;
     state.name = QString::fromUtf8(info->name);
     state.channels = info->volume.channels;
-    state.volume = float(pa_cvolume_avg(&info->volume)) / float(PA_VOLUME_NORM);
+    // The server keeps 1/65536 steps; rounded to 1/10000, 37 % reads as 0.37 and not as 0.36999.
+    state.volume = float(std::round(double(pa_cvolume_avg(&info->volume)) / PA_VOLUME_NORM * 10000) / 10000);
     *job->state = state;
 }
 

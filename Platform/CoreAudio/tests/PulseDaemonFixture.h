@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 
 class PulseDaemon
 {
@@ -24,7 +25,15 @@ public:
         QString description;
     };
 
-    explicit PulseDaemon(const QList<Sink> &sinks)
+    // A source made from a sink's monitor: Qt Multimedia lists no monitors as inputs.
+    struct Source
+    {
+        QString name;
+        QString description;
+        QString monitorOf;
+    };
+
+    explicit PulseDaemon(const QList<Sink> &sinks, const QList<Source> &sources = {})
     {
         const QString root = m_dir.path();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -39,13 +48,22 @@ public:
             QStringLiteral("--exit-idle-time=-1"),
             QStringLiteral("--use-pid-file=false"),
             QStringLiteral("--log-target=stderr"),
+            QStringLiteral("--log-level=error"),
             QStringLiteral("-L"),
             QStringLiteral("module-native-protocol-unix socket=%1/native auth-anonymous=1").arg(root)};
         for (const Sink &sink : sinks)
             arguments << QStringLiteral("-L")
                       << QStringLiteral("module-null-sink sink_name=%1 sink_properties=device.description=%2")
                              .arg(sink.name, sink.description);
+        for (const Source &source : sources) {
+            arguments << QStringLiteral("-L")
+                      << QStringLiteral("module-remap-source source_name=%1 master=%2.monitor "
+                                        "source_properties=device.description=%3")
+                             .arg(source.name, source.monitorOf, source.description);
+        }
         m_process.setProcessEnvironment(env);
+        // The daemon ends with the test process, also when that one crashes.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("pulseaudio"), arguments);
         m_server = QStringLiteral("unix:%1/native").arg(root);
@@ -89,7 +107,7 @@ public:
     QString defaultSink() const { return pactl({QStringLiteral("get-default-sink")}); }
     QString defaultSource() const { return pactl({QStringLiteral("get-default-source")}); }
 
-    // Records a source as 8 kHz mono 16-bit samples while the work runs and the events go on.
+    // Records a source as 16 kHz mono 16-bit samples while the work runs and the events go on.
     class Recording
     {
     public:
@@ -98,7 +116,7 @@ public:
             m_tool.start(QStringLiteral("parec"),
                          {QStringLiteral("--server=") + server, QStringLiteral("-d"), source,
                           QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                          QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"),
+                          QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
                           QStringLiteral("--latency-msec=20")});
             m_tool.waitForStarted();
         }
@@ -159,7 +177,18 @@ public:
         {QStringLiteral("speakerB"), QStringLiteral("Speaker_B")},
         {QStringLiteral("micFeed"), QStringLiteral("Mic_feed")}};
 
-    void SetUp() override { s_daemon = new PulseDaemon(kSinks); }
+    // The microphone hears what is played into micFeed, the line input what speakerB plays.
+    static inline const QList<PulseDaemon::Source> kSources{
+        {QStringLiteral("mic"), QStringLiteral("Microphone"), QStringLiteral("micFeed")},
+        {QStringLiteral("line"), QStringLiteral("Line_in"), QStringLiteral("speakerB")}};
+
+    // The defaults are set before Qt Multimedia first looks: it does not follow later changes.
+    void SetUp() override
+    {
+        s_daemon = new PulseDaemon(kSinks, kSources);
+        s_daemon->pactl({QStringLiteral("set-default-sink"), QStringLiteral("micFeed")});
+        s_daemon->pactl({QStringLiteral("set-default-source"), QStringLiteral("line")});
+    }
     void TearDown() override
     {
         delete s_daemon;
