@@ -27,10 +27,9 @@ TestMICView::TestMICView(const QVDeviceCheckServices &services, QWidget *parent)
     awakeFromNib();
 }
 
+// The relay goes first, then the session, which stops the test.
 TestMICView::~TestMICView()
 {
-    m_relay.reset();
-    m_session->stop();
     if (m_alert)
         m_alert->deleteLater();
 }

@@ -36,11 +36,8 @@ TestSpeakerView::TestSpeakerView(const QVDeviceCheckServices &services, QWidget 
     awakeFromNib();
 }
 
-TestSpeakerView::~TestSpeakerView()
-{
-    m_relay.reset();
-    m_session->stop();
-}
+// The relay goes first, then the session, which stops the sound.
+TestSpeakerView::~TestSpeakerView() = default;
 
 void TestSpeakerView::setSettingDelegate(QObject *controller)
 {

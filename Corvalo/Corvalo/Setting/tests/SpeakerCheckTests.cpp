@@ -3,6 +3,8 @@
 
 #include "Corvalo/Setting/TestSpeaker/TestSpeakerView.h"
 
+#include "FakeAudioHardware.h"
+
 #include <QFile>
 
 namespace {
@@ -217,4 +219,28 @@ TEST_F(SpeakerCheck, leavingThePageStopsTheSound)
     ASSERT_TRUE(page->session().isRepeating());
     page.reset();
     EXPECT_EQ(thunderCalls().last(), u"stopOutputDeviceTest()"_s);
+}
+
+TEST_F(SpeakerCheck, aDeviceTheVolumeControlCannotSelectKeepsTheSlider)
+{
+    // The sound system knows none of the kit's devices.
+    FakeAudioHardware none;
+    services.audio = &none;
+    av().setIsYY(false);
+    LogCapture log;
+    auto page = makePage();
+    page->vaView()->setVolume(42);
+    choose(*page, u"Speaker_B"_s);
+    EXPECT_EQ(page->vaView()->volume(), 42u);
+    EXPECT_EQ(log.messages().count(u"错误-无法选择此音频设备。 检查在调试中发送了什么。"_s), 2);
+    // Nothing is selected, so the slider sets nothing.
+    QTest::mouseClick(page->vaView(), Qt::LeftButton, {}, QPoint(108, 15));
+    EXPECT_TRUE(none.calls.isEmpty());
+    // A right answer finds no system device to make the default; the kit still gets it.
+    nextRandom = 2;
+    page->play()->click();
+    answer(*page, 102);
+    EXPECT_EQ(window.results, QList<qint64>{2});
+    EXPECT_EQ(daemon().defaultSink(), u"micFeed"_s);
+    EXPECT_TRUE(cloudCalls().contains(u"setPlayoutDevice(speakerB)"_s));
 }
