@@ -2,6 +2,14 @@
 
 namespace QVCheckDevices {
 
+QStringList titles(const QList<QVCheckDevice> &devices)
+{
+    QStringList out;
+    for (const QVCheckDevice &device : devices)
+        out.append(device.deviceName);
+    return out;
+}
+
 QList<QVCheckDevice> shown(const QList<QVCheckDevice> &devices)
 {
     QList<QVCheckDevice> out;

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct QVCheckDevice
 {
@@ -17,6 +18,17 @@ namespace QVCheckDevices {
 inline const QString kHiddenDeviceID = QStringLiteral("pendrova16ch_UID");
 // The multi-output devices that the speaker check prefers.
 inline const QString kStackedOutputPrefix = QStringLiteral("~:AMS2_StackedOutput:");
+
+// A kit's device list (ThunderDeviceInfo, CloudRtcDeviceInfo).
+template<class Info> QList<QVCheckDevice> fromKit(const QList<Info> &infos)
+{
+    QList<QVCheckDevice> devices;
+    for (const Info &info : infos)
+        devices.append({info.deviceId, info.deviceName});
+    return devices;
+}
+// The pop-up titles: the device names.
+QStringList titles(const QList<QVCheckDevice> &devices);
 
 // The devices a pop-up shows, in order, without the hidden one.
 QList<QVCheckDevice> shown(const QList<QVCheckDevice> &devices);

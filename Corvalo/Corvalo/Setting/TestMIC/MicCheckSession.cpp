@@ -8,27 +8,9 @@
 
 #include "QVLog.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
-
-namespace {
-
-template<class Info> QList<QVCheckDevice> devicesOf(const QList<Info> &infos)
-{
-    QList<QVCheckDevice> out;
-    for (const Info &info : infos)
-        out.append({info.deviceId, info.deviceName});
-    return out;
-}
-
-QStringList titlesOf(const QList<QVCheckDevice> &items)
-{
-    QStringList titles;
-    for (const QVCheckDevice &item : items)
-        titles.append(item.deviceName);
-    return titles;
-}
-
-} // namespace
 
 MicCheckSession::MicCheckSession(const QVDeviceCheckServices &services, MicCheckDisplay &display,
                                  std::function<void(qint64 result)> completed)
@@ -55,7 +37,7 @@ std::optional<QVCheckDevice> MicCheckSession::selectedDevice() const
 void MicCheckSession::setRow(int row)
 {
     m_row = row;
-    m_display.showDevices(titlesOf(m_items), row);
+    m_display.showDevices(QVCheckDevices::titles(m_items), row);
 }
 
 void MicCheckSession::setup()
@@ -88,7 +70,7 @@ void MicCheckSession::setupDevices()
 void MicCheckSession::setupThunder()
 {
     ThunderEngine *thunder = m_services.av->thunderEngine();
-    m_inputDevices = devicesOf(thunder->enumInputDevices());
+    m_inputDevices = QVCheckDevices::fromKit(thunder->enumInputDevices());
     const QString saved = m_services.app->micDeviceID();
     if (!saved.isEmpty())
         thunder->setInputtingDevice(saved);
@@ -108,7 +90,7 @@ void MicCheckSession::setupThunder()
 void MicCheckSession::setupCloud()
 {
     CloudRtcEngine *rtc = m_services.av->engine();
-    m_captures = devicesOf(rtc->getAudioCaptureDevices());
+    m_captures = QVCheckDevices::fromKit(rtc->getAudioCaptureDevices());
     const QString saved = m_services.app->micDeviceID();
     if (!saved.isEmpty())
         rtc->setRecordingDevice(saved);

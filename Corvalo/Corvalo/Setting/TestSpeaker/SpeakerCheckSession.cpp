@@ -7,42 +7,13 @@
 
 #include "QVLog.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QStringList &labels()
-{
-    static const QStringList names{u"鸟叫声"_s, u"水滴声"_s, u"电话声"_s, u"掌声"_s};
-    return names;
-}
-
-QList<QVCheckDevice> fromThunder(const QList<ThunderDeviceInfo> &infos)
-{
-    QList<QVCheckDevice> out;
-    for (const ThunderDeviceInfo &info : infos)
-        out.append({info.deviceId, info.deviceName});
-    return out;
-}
-
-QList<QVCheckDevice> fromCloud(const QList<CloudRtcDeviceInfo> &infos)
-{
-    QList<QVCheckDevice> out;
-    for (const CloudRtcDeviceInfo &info : infos)
-        out.append({info.deviceId, info.deviceName});
-    return out;
-}
-
-QStringList titlesOf(const QList<QVCheckDevice> &items)
-{
-    QStringList titles;
-    for (const QVCheckDevice &item : items)
-        titles.append(item.deviceName);
-    return titles;
-}
 
 constexpr int kFirstSoundTag = 100;
 constexpr int kPlayoutLoops = 3;
@@ -65,6 +36,12 @@ SpeakerCheckSession::SpeakerCheckSession(const QVDeviceCheckServices &services, 
 SpeakerCheckSession::~SpeakerCheckSession()
 {
     stop();
+}
+
+const QStringList &SpeakerCheckSession::soundLabels()
+{
+    static const QStringList labels{u"鸟叫声"_s, u"水滴声"_s, u"电话声"_s, u"掌声"_s};
+    return labels;
 }
 
 const QStringList &SpeakerCheckSession::soundNames()
@@ -104,14 +81,14 @@ std::optional<QVCheckDevice> SpeakerCheckSession::selectedDevice() const
 void SpeakerCheckSession::setRow(int row)
 {
     m_row = row;
-    m_display.showDevices(titlesOf(m_items), row);
+    m_display.showDevices(QVCheckDevices::titles(m_items), row);
 }
 
 void SpeakerCheckSession::loadDevices()
 {
     if (usesThunder()) {
         ThunderEngine *thunder = m_services.av->thunderEngine();
-        m_outputDevices = fromThunder(thunder->enumOutputDevices());
+        m_outputDevices = QVCheckDevices::fromKit(thunder->enumOutputDevices());
         if (m_outputDevices.isEmpty())
             return;
         const QString current = thunder->getOutputtingDevice().deviceId;
@@ -120,7 +97,7 @@ void SpeakerCheckSession::loadDevices()
         showThunderVolume();
         return;
     }
-    m_captures = fromCloud(m_services.av->engine()->getAudioPlayoutDevices());
+    m_captures = QVCheckDevices::fromKit(m_services.av->engine()->getAudioPlayoutDevices());
     if (m_captures.isEmpty())
         return;
     // The first entry names the current device and is not shown itself.
@@ -188,7 +165,7 @@ void SpeakerCheckSession::playAction()
         else
             QVLogInfo("失败测试🔈：{}, path：{}", title, sound.path);
     }
-    m_services.layingEggs(u"设备检测-扬声器-音频播放-"_s + labels()[m_index]);
+    m_services.layingEggs(u"设备检测-扬声器-音频播放-"_s + soundLabels()[m_index]);
 }
 
 void SpeakerCheckSession::startThunderSound(const QString &path)
@@ -253,8 +230,8 @@ void SpeakerCheckSession::selectAction(int tag)
     if (m_completed)
         m_completed(result);
     const int sound = tag - kFirstSoundTag;
-    if (sound >= 0 && sound < labels().size())
-        m_services.layingEggs(u"设备检测-扬声器-用户选择-"_s + labels()[sound]);
+    if (sound >= 0 && sound < soundLabels().size())
+        m_services.layingEggs(u"设备检测-扬声器-用户选择-"_s + soundLabels()[sound]);
 }
 
 void SpeakerCheckSession::popUpAction(int row)

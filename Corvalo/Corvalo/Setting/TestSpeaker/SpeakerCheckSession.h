@@ -65,7 +65,9 @@ public:
     std::optional<QVCheckDevice> selectedDevice() const;
     bool isRepeating() const { return m_timer.isActive(); }
 
+    // The files' names, and the names the user sees, in button order.
     static const QStringList &soundNames();
+    static const QStringList &soundLabels();
 
 private:
     bool usesThunder() const;

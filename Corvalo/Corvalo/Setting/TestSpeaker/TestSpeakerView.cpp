@@ -76,7 +76,7 @@ void TestSpeakerView::buildViews()
     m_audioStackView->setGeometry(40, 214, 520, 190);
     auto *question = new QLabel(u"请选择您听到的声音"_s, m_audioStackView);
     question->setGeometry(0, 0, 520, 24);
-    const QStringList labels{u"鸟叫声"_s, u"水滴声"_s, u"电话声"_s, u"掌声"_s};
+    const QStringList &labels = SpeakerCheckSession::soundLabels();
     for (int i = 0; i < labels.size(); ++i) {
         auto *button = new QVAudioButton(m_audioStackView);
         button->setGeometry(20 + i * 125, 40, 80, 80);
@@ -94,7 +94,7 @@ void TestSpeakerView::awakeFromNib()
 {
     showPlaying(false);
     m_audioStackView->hide();
-    const QStringList labels{u"鸟叫声"_s, u"水滴声"_s, u"电话声"_s, u"掌声"_s};
+    const QStringList &labels = SpeakerCheckSession::soundLabels();
     for (int i = 0; i < m_soundButtons.size(); ++i) {
         QVAudioButton *button = m_soundButtons[i];
         button->setDelegate(this);
