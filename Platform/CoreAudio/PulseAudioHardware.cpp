@@ -111,8 +111,9 @@ void finished(pa_context *, int success, void *job)
 
 } // namespace
 
-PulseAudioHardware::PulseAudioHardware(std::chrono::milliseconds timeout, QString server)
-    : m_timeout(timeout), m_server(std::move(server))
+PulseAudioHardware::PulseAudioHardware(std::chrono::milliseconds timeout, QString server,
+                                       std::chrono::milliseconds backOff)
+    : m_timeout(timeout), m_backOff(backOff), m_server(std::move(server))
 {}
 
 PulseAudioHardware::~PulseAudioHardware()
@@ -178,9 +179,15 @@ bool PulseAudioHardware::connectBy(Clock::time_point deadline)
 
 bool PulseAudioHardware::run(const Start &start)
 {
-    const auto deadline = Clock::now() + m_timeout;
-    if (!connectBy(deadline))
+    const auto now = Clock::now();
+    if (now < m_silentUntil)
         return false;
+    const auto deadline = now + m_timeout;
+    if (!connectBy(deadline)) {
+        if (Clock::now() >= deadline)
+            m_silentUntil = Clock::now() + m_backOff;
+        return false;
+    }
     bool done = false;
     pa_operation *operation = start(m_context, &done);
     if (!operation) {
@@ -199,6 +206,8 @@ bool PulseAudioHardware::run(const Start &start)
     if (!ended || !done) {
         // The callbacks point into this frame; no answer may arrive for them later.
         dropConnection();
+        if (Clock::now() >= deadline)
+            m_silentUntil = Clock::now() + m_backOff;
         return false;
     }
     return true;

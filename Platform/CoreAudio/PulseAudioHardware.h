@@ -19,8 +19,11 @@ class PulseAudioHardware : public AudioHardware
 {
 public:
     // An empty server means libpulse's default (PULSE_SERVER, then the user's runtime folder).
+    // After a call timed out, every call fails at once for the back-off, so that a run of calls
+    // (a slider being dragged) does not wait for a silent server again and again.
     explicit PulseAudioHardware(std::chrono::milliseconds timeout = std::chrono::milliseconds(1500),
-                                QString server = {});
+                                QString server = {},
+                                std::chrono::milliseconds backOff = std::chrono::milliseconds(3000));
     ~PulseAudioHardware() override;
     PulseAudioHardware(const PulseAudioHardware &) = delete;
     PulseAudioHardware &operator=(const PulseAudioHardware &) = delete;
@@ -57,6 +60,8 @@ private:
     std::optional<DeviceState> deviceState(quint32 id, Scope scope);
 
     std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_backOff;
+    Clock::time_point m_silentUntil;
     QString m_server;
     pa_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;

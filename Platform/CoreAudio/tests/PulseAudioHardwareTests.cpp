@@ -84,7 +84,7 @@ TEST(PulseAudioHardware, volumeMuteAndDefaultReachTheServer)
 
 TEST(PulseAudioHardware, aServerThatStopsAnsweringTimesOutAndFails)
 {
-    PulseAudioHardware hardware(300ms);
+    PulseAudioHardware hardware(1000ms, {}, 1500ms);
     const auto devices = hardware.devices();
     ASSERT_TRUE(devices);
     const quint32 sinkA = named(*devices, QStringLiteral("speakerA"))->id;
@@ -93,18 +93,23 @@ TEST(PulseAudioHardware, aServerThatStopsAnsweringTimesOutAndFails)
     QElapsedTimer took;
     took.start();
     const auto volume = hardware.volume(sinkA, Scope::Output);
+    const qint64 first = took.restart();
+    // Within the back-off the next calls fail at once instead of waiting again.
     const bool set = hardware.setVolume(sinkA, Scope::Output, 0.7f);
     const auto listed = hardware.devices();
-    const qint64 elapsed = took.elapsed();
+    const qint64 later = took.elapsed();
     daemon().resume();
 
     EXPECT_FALSE(volume);
     EXPECT_FALSE(set);
     EXPECT_FALSE(listed);
-    // Bounded by the time-outs of the calls (a few of them each), far from a hang.
-    EXPECT_LT(elapsed, 5000);
+    EXPECT_GE(first, 900);
+    EXPECT_LT(first, 3000);
+    EXPECT_LT(later, 500);
+    EXPECT_FALSE(hardware.volume(sinkA, Scope::Output));
 
-    // Once the server answers again the next call connects afresh.
+    // After the back-off the next call connects afresh.
+    QThread::msleep(1600);
     EXPECT_TRUE(hardware.volume(sinkA, Scope::Output));
 }
 

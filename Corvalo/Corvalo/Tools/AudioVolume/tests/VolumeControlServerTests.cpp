@@ -81,7 +81,7 @@ TEST(VolumeControlOnTheServer, defaultsFollowTheUID)
 
 TEST(VolumeControlOnTheServer, aSilentServerMakesTheCallsFailInTime)
 {
-    CoreAudio::PulseAudioHardware audio(250ms);
+    CoreAudio::PulseAudioHardware audio(250ms, {}, 0ms);
     EROutputVolumeControl output(audio);
     ASSERT_TRUE(output.selectOutputDeviceUID(u"speakerA"_s));
     output.setOutputDeviceVolume(0.6f);
