@@ -12,6 +12,7 @@ namespace CoreAudio {
 class AudioHardware;
 }
 
+// Main thread.
 struct QVDeviceCheckServices
 {
     QVApp *app = nullptr;

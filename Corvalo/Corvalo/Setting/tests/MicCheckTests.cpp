@@ -107,6 +107,17 @@ TEST_F(MicCheck, withThunderTheSavedMicrophoneIsTestedAndNotHeardFails)
     EXPECT_EQ(events, QStringList{u"试麦-麦克风-检测不通过"_s});
 }
 
+TEST_F(MicCheck, withTheSecondKitTheSavedMicrophoneBecomesTheKitsDeviceOnceTheListIsRead)
+{
+    app().setMicDeviceID(u"mic"_s);
+    av().setIsYY(false);
+    auto page = makePage();
+    const QStringList calls = cloudCalls();
+    const qsizetype listed = calls.indexOf(u"getAudioCaptureDevices()"_s);
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(calls.value(listed + 1), u"setRecordingDevice(mic)"_s);
+}
+
 TEST_F(MicCheck, levelsAreScaledByKitAndReachTheMeterOnTheMainThread)
 {
     av().setIsYY(false);
