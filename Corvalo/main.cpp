@@ -10,6 +10,7 @@
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 #include "Corvalo/Login/QVEntryServices.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/Setting/DeviceCheck/QVDeviceCheckPages.h"
 #include "Platform/URLEvents/URLEventChannel.h"
 #include "SnipManager.h"
 
@@ -30,11 +31,13 @@ int main(int argc, char *argv[])
     // Starts, runs both launch phases, enters the event loop and quits in order: for checks and benchmarks.
     const bool startupCheck = arguments.contains(QStringLiteral("--startup-check"));
     const QString url = URLEventChannel::urlArgument(arguments, QStringLiteral(CORVALO_URL_SCHEME));
-    URLEventChannel urlEvents(qEnvironmentVariable("CORVALO_URL_SOCKET", URLEventChannel::defaultSocketName()));
+    URLEventChannel urlEvents(
+        qEnvironmentVariable("CORVALO_URL_SOCKET", URLEventChannel::defaultSocketName()));
     if (!urlEvents.listen())
         return url.isEmpty() || urlEvents.sendToRunningInstance(url) ? 0 : 1;
 
     ClassroomShellServices services;
+    registerDeviceCheckPages();
     AppDelegate delegate(services);
     delegate.setQuitQuestion(warningQuitQuestion);
     delegate.applicationWillFinishLaunching();

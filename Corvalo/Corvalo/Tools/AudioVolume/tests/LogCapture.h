@@ -1,0 +1,47 @@
+// Collects the log lines written while it lives.
+#pragma once
+
+#include "QVLog.h"
+
+#include <ostream>
+#include <QStringList>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        QVLog::logLevelAll();
+        QVLog::addLogger(m_sink);
+    }
+    ~LogCapture()
+    {
+        QVLog::flush();
+        QVLog::removeAllLoggers();
+        QVLog::logLevelOff();
+    }
+    // The messages so far, without the line prefix.
+    QStringList messages()
+    {
+        QVLog::flush();
+        QStringList out;
+        for (const auto &message : m_sink->last_raw())
+            out.append(QString::fromUtf8(message.payload.data(), qsizetype(message.payload.size())));
+        return out;
+    }
+
+private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink =
+        std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+};
