@@ -2,6 +2,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "AppDelegate/ClassroomShellServices.h"
 #include "AppDelegate/WarningQuitQuestion.h"
+#include "Corvalo/Classroom/QVClassroomWindowFactory.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/URLEvents/URLEventChannel.h"
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
     AppDelegate delegate(services);
     delegate.setQuitQuestion(warningQuitQuestion);
     delegate.applicationWillFinishLaunching();
+    QVClassroomWindowFactory windows;
+    QVApp::sharedApp().setWindowFactory(&windows);
     delegate.setURLEventChannel(&urlEvents);
     delegate.installQuitHandling();
 
