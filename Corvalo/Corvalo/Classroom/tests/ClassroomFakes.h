@@ -352,7 +352,7 @@ inline QJsonObject usersAnswer(const QList<QVMember> &users)
 // A session over fakes in a live joined lesson: teacher "9001", the user "1001" and "1002".
 class SessionTest : public ::testing::Test
 {
-protected:
+public:
     static inline const QString kTeacher = u"9001"_s, kUser = u"1001"_s, kOther = u"1002"_s;
 
     SessionTest()
@@ -394,7 +394,7 @@ protected:
     QVClassroomTimings scaled() const
     {
         QVClassroomTimings timings;
-        timings.checkIn = 20ms;
+        timings.checkIn = checkInDelay;
         timings.restoreCheck = 40ms;
         timings.lossEnd = 120ms;
         timings.popViewLinger = 10ms;
@@ -426,6 +426,7 @@ protected:
     QVApp &app() { return *m_app; }
     QVClassroomSession &session() { return *m_session; }
 
+    std::chrono::milliseconds checkInDelay = 20ms;
     QTemporaryDir m_dir;
     std::unique_ptr<QVApp> m_app;
     std::unique_ptr<AVManager> m_av;
