@@ -83,8 +83,6 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     auto *placeholder = new QVStagePlaceholder(m_stageHost);
     m_stage = placeholder;
     m_session->setStage(m_stage);
-    setControls(new QVClassroomControlsBar(*m_session));
-    setIndicators(new QVClassroomDelayLabel);
 
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(90, 4, 12, 4);
@@ -127,6 +125,8 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     m_bottomBar->setFixedHeight(48);
     auto *bottom = new QHBoxLayout(m_bottomBar);
     bottom->setContentsMargins(10, 0, 10, 0);
+    setControls(new QVClassroomControlsBar(*m_session));
+    setIndicators(new QVClassroomDelayLabel);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(6);
@@ -176,10 +176,7 @@ void QVClassroomViewController::setControls(QVClassroomControls *controls)
     if (m_controls)
         m_controls->controlsWidget()->deleteLater();
     m_controls = controls;
-    auto *bottom = static_cast<QHBoxLayout *>(m_bottomBar->layout());
-    if (!bottom)
-        bottom = new QHBoxLayout(m_bottomBar);
-    bottom->insertWidget(0, controls->controlsWidget(), 1);
+    static_cast<QHBoxLayout *>(m_bottomBar->layout())->insertWidget(0, controls->controlsWidget(), 1);
 }
 
 void QVClassroomViewController::setIndicators(QVClassroomIndicators *indicators)
@@ -189,10 +186,7 @@ void QVClassroomViewController::setIndicators(QVClassroomIndicators *indicators)
     if (m_indicators)
         m_indicators->indicatorsWidget()->deleteLater();
     m_indicators = indicators;
-    auto *bottom = static_cast<QHBoxLayout *>(m_bottomBar->layout());
-    if (!bottom)
-        bottom = new QHBoxLayout(m_bottomBar);
-    bottom->addWidget(indicators->indicatorsWidget());
+    static_cast<QHBoxLayout *>(m_bottomBar->layout())->addWidget(indicators->indicatorsWidget());
 }
 
 QVWarningViewController *QVClassroomViewController::warningVC() const

@@ -172,13 +172,13 @@ void QVClassroomSession::autoClearLocalRecordVideo()
     const QVariant stored = m_app.userDefaults().value(u"AutoClearVideo"_s);
     if (!stored.isValid())
         return;
+    // The age is read here: dates and the time zone stay on the main thread.
     const QDateTime since = stored.toDateTime();
+    if (!since.isValid() || QVClassroomRules::compareTimeForDays(since, QDateTime::currentDateTime()) < 60)
+        return;
     const QString folder = m_app.allLocalRecordVideoPath();
     QVApp *app = &m_app;
-    QThreadPool::globalInstance()->start([since, folder, app] {
-        if (!since.isValid() ||
-            QVClassroomRules::compareTimeForDays(since, QDateTime::currentDateTime()) < 60)
-            return;
+    QThreadPool::globalInstance()->start([folder, app] {
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
         // The user defaults are written on the main thread.
