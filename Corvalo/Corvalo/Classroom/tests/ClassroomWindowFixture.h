@@ -100,7 +100,7 @@ protected:
     {
         m_services = std::make_unique<QVClassroomRealServices>(*m_app, *m_im, *m_ppt, *m_av);
         QVClassroomTimings timings;
-        timings.checkIn = 50ms;
+        timings.checkIn = realCheckIn ? 1000ms : 50ms;
         timings.restoreCheck = 100ms;
         timings.lossEnd = 300ms;
         const QVClassroomServices real = m_services->services(timings);
@@ -126,6 +126,7 @@ protected:
         m_controller->grab().save(QDir(folder).filePath(name + u".png"_s));
     }
 
+    bool realCheckIn = false; // the check-in at its real second
     std::unique_ptr<linktest::ScaledTimings> m_timings;
     std::unique_ptr<school::MessagingServer> m_messaging;
     std::unique_ptr<school::WhiteboardServer> m_whiteboard;

@@ -7,6 +7,7 @@
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -35,6 +36,21 @@ TEST_F(ClassroomWindowTest, EntryOpensTheClassroomJoinsAndChecksInOnce)
     window.hide();
     window.show();
     QTest::qWait(200);
+    EXPECT_EQ(m_school->requests(kUserStateRoute).size(), 1);
+}
+
+TEST_F(ClassroomWindowTest, CheckInComesOneSecondAfterTheFirstAppearance)
+{
+    realCheckIn = true;
+    enterClassroom();
+    QElapsedTimer clock;
+    clock.start();
+    openWindow();
+    QTest::qWait(700);
+    EXPECT_EQ(m_school->requests(kUserStateRoute).size(), 0);
+    ASSERT_TRUE(waitForRoute(kUserStateRoute, 1));
+    EXPECT_GE(clock.elapsed(), 1000);
+    QTest::qWait(1200);
     EXPECT_EQ(m_school->requests(kUserStateRoute).size(), 1);
 }
 
