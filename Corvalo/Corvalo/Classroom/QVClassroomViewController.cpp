@@ -593,6 +593,11 @@ void QVClassroomViewController::closeWindow()
         close();
 }
 
+void QVClassroomViewController::launchParametersArrived()
+{
+    m_session->reconnectClassroom();
+}
+
 void QVClassroomViewController::recordButtonEntered()
 {
     QVPopView *pop = popView();

@@ -13,6 +13,7 @@
 // listener to register with the links and the media facade.
 #pragma once
 
+#include "AppDelegate/ShellServices.h"
 #include "Corvalo/Base/QVViewController.h"
 #include "Corvalo/Classroom/Panels/QVClassroomPanels.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSideListHost.h"
@@ -44,6 +45,7 @@ class QVWarningViewController;
 // Main thread.
 class QVClassroomViewController final : public QVViewController,
                                         public QVClassroomSessionView,
+                                        public QVLaunchParametersReceiver,
                                         private QVClassroomSpeakingAreaDelegate,
                                         private QVClassroomSideListHostDelegate,
                                         private QVVideoViewDelegate,
@@ -124,6 +126,9 @@ public:
     void closeOpenDialog() override;
     void fitWatchedLesson(bool animated, bool leaveFullScreen, bool always) override;
     void closeWindow() override;
+
+    // A URL launch for the open classroom: it reconnects with the new parameters.
+    void launchParametersArrived() override;
 
     // The record button's hover (the record button stays hidden).
     void recordButtonEntered();

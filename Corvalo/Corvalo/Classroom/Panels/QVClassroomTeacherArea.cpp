@@ -45,7 +45,10 @@ void QVClassroomTeacherArea::fillCard()
     const auto channel = m_app.channelInfo();
     const auto anchor = channel ? channel->anchor : nullptr;
     if (anchor) {
-        m_avatar->setImageWithURL(QUrl(anchor->avatarUrl), QImage(), m_loader);
+        // Every redraw fills the card: the picture is asked for only when its address changes.
+        if (anchor->avatarUrl != m_avatarURL && !anchor->avatarUrl.isEmpty())
+            m_avatar->setImageWithURL(QUrl(anchor->avatarUrl), QImage(), m_loader);
+        m_avatarURL = anchor->avatarUrl;
         m_avatarName->setText(anchor->realName());
     }
     m_avatarTag->setType(1);

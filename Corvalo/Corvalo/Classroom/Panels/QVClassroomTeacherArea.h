@@ -46,4 +46,5 @@ private:
     QLabel *m_avatarName;
     QLabel *m_avatarMic;
     QString m_avatarMicImage;
+    QString m_avatarURL;
 };

@@ -189,3 +189,17 @@ TEST_F(ClassroomView, RecordingPopUpOpensOverTheRecordButtonAndLingers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClassroomView, UrlLaunchForTheOpenClassroomReconnects)
+{
+    QVLaunchParametersReceiver *receiver = &window();
+    receiver->launchParametersArrived();
+    EXPECT_TRUE(window().session().maskUp());
+    EXPECT_EQ(window().session().maskTitle(), u"正在重连教室"_s);
+    ASSERT_NE(window().maskView(), nullptr);
+    EXPECT_EQ(requests.waiting(u"loginAuth"_s), 1);
+}
+
+} // namespace
