@@ -69,6 +69,7 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     m_courseTitle = new QLabel(m_header);
     m_courseTime = new QLabel(m_header);
     m_userStateButton = new QPushButton(m_header);
+    m_userStateButton->setMinimumWidth(80);
     m_appVersion = new QLabel(m_header);
     m_leaveButton = new QPushButton(u"返回课表"_s, m_header);
     m_showOrHidePPTButton = new QVCustomChangeImageButton(m_header);

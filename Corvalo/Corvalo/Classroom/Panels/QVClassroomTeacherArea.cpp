@@ -47,14 +47,16 @@ void QVClassroomTeacherArea::fillCard()
     if (anchor) {
         // Every redraw fills the card: the picture is asked for only when its address changes.
         if (anchor->avatarUrl != m_avatarURL && !anchor->avatarUrl.isEmpty())
-            m_avatar->setImageWithURL(QUrl(anchor->avatarUrl), QImage(), m_loader);
+            m_avatar->setImageWithURL(QUrl(anchor->avatarUrl), QImage(u":/images/头像_默认.svg"_s), m_loader);
         m_avatarURL = anchor->avatarUrl;
         m_avatarName->setText(anchor->realName());
     }
     m_avatarTag->setType(1);
     const bool speaking = channel && m_app.getUserMICWithOpenID(channel->anchorID) == 1;
     m_avatarMicImage = speaking ? u"老师_Gif"_s : u"MIC_老师_关"_s;
-    m_avatarMic->setText(speaking ? u"🎤"_s : QString());
+    // The tiles' microphone pictures stand in for the card's own until those are drawn.
+    m_avatarMic->setPixmap(
+        QPixmap(speaking ? u":/images/小窗口麦克风.svg"_s : u":/images/小窗口麦克风关闭.svg"_s));
     m_avatarMic->setToolTip(m_avatarMicImage);
 }
 
