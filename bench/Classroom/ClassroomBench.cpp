@@ -138,11 +138,13 @@ double seconds(std::chrono::steady_clock::time_point since)
 void FirstPaintAgainstAnEmptyWindow(benchmark::State &state)
 {
     Classroom classroom;
-    double baseline = 0, candidate = 0, made = 0, shown = 0;
+    double baseline = 0, candidate = 0, made = 0, shown = 0, loaded = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         auto window = classroom.window();
         made += seconds(start);
+        window->loadView();
+        loaded += seconds(start);
         window->show();
         shown += seconds(start);
         QImage painted = window->grab().toImage();
@@ -166,6 +168,7 @@ void FirstPaintAgainstAnEmptyWindow(benchmark::State &state)
     state.counters["ratio_to_empty_window"] = candidate / baseline;
     state.counters["made_share"] = made / candidate;
     state.counters["shown_share"] = shown / candidate;
+    state.counters["loaded_share"] = loaded / candidate;
 }
 BENCHMARK(FirstPaintAgainstAnEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -10,7 +10,12 @@ QVConnectionMaskCover::QVConnectionMaskCover(QWidget *parent)
 {
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
+    QPalette text = m_title->palette();
+    text.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(text);
+    QFont font = m_title->font();
+    font.setPixelSize(18);
+    m_title->setFont(font);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_title);
 }

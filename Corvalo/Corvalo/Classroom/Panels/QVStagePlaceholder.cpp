@@ -16,7 +16,12 @@ QVStagePlaceholder::QVStagePlaceholder(QWidget *parent)
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(u"color: #888888; font-size: 16px;"_s);
+    QPalette text = m_label->palette();
+    text.setColor(QPalette::WindowText, QColor(0x88, 0x88, 0x88));
+    m_label->setPalette(text);
+    QFont font = m_label->font();
+    font.setPixelSize(16);
+    m_label->setFont(font);
     m_backgroundView->setAutoFillBackground(true);
     QPalette video = m_backgroundView->palette();
     video.setColor(QPalette::Window, QColor(0xD5, 0xD9, 0xE0));
