@@ -39,7 +39,6 @@ public:
     void forcedDisconnect() override {}
     void sendClassroomCMD(qint64, const QString &, const QString &, const QJsonObject &) override {}
     void clearModel() override {}
-    void sendShownMessagesTo(const QString &) override {}
     bool isYY() const override { return m_av.isYY(); }
     void setIsYY(bool isYY) override { m_av.setIsYY(isYY); }
     void joinChannel() override {}

@@ -19,13 +19,6 @@ public:
     void executeDisconnectServer() override { m_ppt.executeDisconnectServer(); }
     void forcedDisconnect() override { m_ppt.forcedDisconnect(); }
     void clearModel() override { m_ppt.clearModel(); }
-    void sendShownMessagesTo(const QString &to) override
-    {
-        if (auto page = m_ppt.isShowPPTModel())
-            m_ppt.sendPPTMessageWithModel(page, to);
-        if (auto media = m_ppt.isShowMediaModel())
-            m_ppt.sendPPTMessageWithModel(media, to);
-    }
 
 private:
     PPTManager &m_ppt;
@@ -79,10 +72,6 @@ void QVClassroomRealServices::sendClassroomCMD(qint64 notifyType, const QString 
 void QVClassroomRealServices::clearModel()
 {
     m_whiteboard->clearModel();
-}
-void QVClassroomRealServices::sendShownMessagesTo(const QString &to)
-{
-    m_whiteboard->sendShownMessagesTo(to);
 }
 
 bool QVClassroomRealServices::isYY() const

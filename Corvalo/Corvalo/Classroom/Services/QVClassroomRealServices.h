@@ -41,7 +41,6 @@ private:
     class Whiteboard;
     std::unique_ptr<Whiteboard> m_whiteboard;
     void clearModel() override;
-    void sendShownMessagesTo(const QString &to) override;
 
     // QVClassroomMedia
     bool isYY() const override;

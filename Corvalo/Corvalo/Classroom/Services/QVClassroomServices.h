@@ -48,8 +48,6 @@ class QVClassroomWhiteboard : public virtual QVClassroomLink
 {
 public:
     virtual void clearModel() = 0;
-    // The page and web courseware messages on show, sent again to one member.
-    virtual void sendShownMessagesTo(const QString &to) = 0;
 };
 
 // The media facade as the classroom drives it.

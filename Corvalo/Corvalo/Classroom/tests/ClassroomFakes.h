@@ -96,7 +96,6 @@ class FakeWhiteboard final : public FakeLink, public QVClassroomWhiteboard
 public:
     explicit FakeWhiteboard(Journal &journal) : FakeLink(journal, u"ppt"_s) {}
     void clearModel() override { m_journal.add(u"ppt.clearModel"_s); }
-    void sendShownMessagesTo(const QString &to) override { m_journal.add(u"ppt.resend to=%1"_s.arg(to)); }
 };
 
 // The media facade as the session sees it; canvases come from a real facade over the kits'
