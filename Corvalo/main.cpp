@@ -4,6 +4,7 @@
 #include "AppDelegate/QVWindowRegistry.h"
 #include "AppDelegate/WarningQuitQuestion.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/Classroom/QVClassroomWindowFactory.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/Login/QVTimetableWindow.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     windows.registerWindow(QStringLiteral("Timetable"), [&] {
         return QVMakeTimetableWindow(state, IMManager::sharedIM(), QVImageLoader::sharedLoader());
     });
+    windows.registerWindow(QStringLiteral("Classroom"), [] { return QVClassroomWindowFactory::makeClassroomWindow(); });
     state.setWindowFactory(&windows);
     // The windows hand over to each other and every quit is asked for, so no last close quits by itself.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,0 +1,57 @@
+// The speaking area: the speaking count, the user's speak button, the teacher's speaking-mode
+// switch, the first speaker's tile and the list of speaking members.
+#pragma once
+
+#include "Corvalo/QVAppManager/QVApp/QVMemberList.h"
+
+#include <QWidget>
+
+class AVManager;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QVApp;
+class QVImageLoader;
+class QVPopUpButton;
+class QVVideoView;
+
+class QVClassroomSpeakingAreaDelegate
+{
+public:
+    virtual ~QVClassroomSpeakingAreaDelegate() = default;
+    // Main thread: the speak button was pressed; the teacher chose a mode item.
+    virtual void speakAction() {}
+    virtual void modeChosen(int index) {}
+};
+
+// Main thread.
+class QVClassroomSpeakingArea final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QVClassroomSpeakingArea(QVApp &app, AVManager &av, QVImageLoader &loader, QWidget *parent = nullptr);
+
+    void setDelegate(QVClassroomSpeakingAreaDelegate *delegate) { m_delegate = delegate; }
+
+    QLabel *speakLable() const { return m_speakLable; }
+    QPushButton *speakButton() const { return m_speakButton; }
+    // The image the speak button shows (a name, or an animation's data asset).
+    QString speakButtonImage() const { return m_speakButtonImage; }
+    void setSpeakButton(const QString &title, const QString &image);
+    QVPopUpButton *popUpButton() const { return m_popUpButton; }
+    QVVideoView *videoView2() const { return m_videoView2; }
+    QWidget *preview2() const { return m_preview2; }
+    QListWidget *speakUsersListView() const { return m_speakUsersListView; }
+    void setSpeakUsers(const QList<QVMember> &users);
+
+private:
+    QVClassroomSpeakingAreaDelegate *m_delegate = nullptr;
+    QLabel *m_speakLable;
+    QPushButton *m_speakButton;
+    QString m_speakButtonImage;
+    QVPopUpButton *m_popUpButton;
+    QVVideoView *m_videoView2;
+    QWidget *m_preview2;
+    QListWidget *m_speakUsersListView;
+};
