@@ -286,6 +286,7 @@ void QVShowView::play()
             QVLogInfo("StreamUrl:{}", address);
             self->m_scale = 0;
             self->videoView()->show();
+            self->videoView()->raise();
             self->m_isBuffering = false;
             self->layOutVideo();
             const QUrl url(address);
@@ -333,7 +334,7 @@ void QVShowView::mediaPlayerStateChanged(State state)
     QVLogInfo("{}", stateText(state));
     if (state == State::Buffering)
         timerSelector();
-    if (size.width() == 0 || size.height() == 0 || m_isBuffering)
+    if (size.width() <= 0 || size.height() <= 0 || m_isBuffering)
         return;
     const double scale = double(size.width()) / size.height();
     if (scale == m_scale)

@@ -209,6 +209,9 @@ TEST_F(StageTest, PlayingTheBroadcastStream)
     EXPECT_EQ(stage->videoView(), firstView) << "no second video view";
     EXPECT_EQ(first->played.size(), 2);
 
+    // An unknown size (before the picture comes) changes nothing.
+    first->listener->mediaPlayerStateChanged(StreamPlayerListener::State::Buffering);
+    EXPECT_EQ(stage->scale(), 0);
     // A picture size fixes the layout: the largest 16:9 rectangle in 800 x 500, centred.
     first->size = QSize(1280, 720);
     first->listener->mediaPlayerStateChanged(StreamPlayerListener::State::Playing);
