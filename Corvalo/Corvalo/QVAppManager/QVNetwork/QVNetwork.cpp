@@ -61,7 +61,8 @@ QString describeNetworkError(QNetworkReply *reply, int status)
         break;
     }
     if (status >= 400) {
-        const QString reason = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        const QString reason =
+            QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
         return u"Request failed: %1 (%2)"_s.arg(reason.toLower()).arg(status);
     }
     // Qt's own text names the address with its query: keep credentials out of it.
@@ -148,7 +149,8 @@ std::optional<QVNetworkError> QVNetworkPrivate::errorOf(QNetworkReply *reply, bo
 
 std::shared_ptr<QVNetworkTask> QVNetworkPrivate::send(Method method, const QString &address, bool forceHttps,
                                                       const QVParameters &parameters, QVSuccessBlock success,
-                                                      QVFailureBlock failure, std::shared_ptr<QVNetworkTask> task)
+                                                      QVFailureBlock failure,
+                                                      std::shared_ptr<QVNetworkTask> task)
 {
     if (!task)
         task = std::make_shared<QVNetworkTask>();
@@ -164,12 +166,14 @@ std::shared_ptr<QVNetworkTask> QVNetworkPrivate::send(Method method, const QStri
         if (method == Method::Get) {
             if (!parameters.isEmpty()) {
                 const QString query = QString::fromLatin1(parameters.formEncoded());
-                url.setQuery(url.hasQuery() ? url.query(QUrl::FullyEncoded) + u'&' + query : query, QUrl::StrictMode);
+                url.setQuery(url.hasQuery() ? url.query(QUrl::FullyEncoded) + u'&' + query : query,
+                             QUrl::StrictMode);
             }
             reply = manager().get(request(url, true));
         } else {
             QNetworkRequest post = request(url, true);
-            post.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+            post.setHeader(QNetworkRequest::ContentTypeHeader,
+                           QByteArrayLiteral("application/x-www-form-urlencoded"));
             reply = manager().post(post, parameters.formEncoded());
         }
         finishJson(reply, task, success, failure);
@@ -201,7 +205,8 @@ void QVNetworkPrivate::finishJson(QNetworkReply *reply, const std::shared_ptr<QV
         if (!isJsonContentType(contentType)) {
             if (failure)
                 failure(makeError(QVNetworkError::BadAnswer,
-                                  u"Request failed: unacceptable content-type: %1"_s.arg(QString::fromLatin1(contentType))));
+                                  u"Request failed: unacceptable content-type: %1"_s.arg(
+                                      QString::fromLatin1(contentType))));
             return;
         }
         if (document.isNull()) {
@@ -236,7 +241,8 @@ QString QVNetworkPrivate::logged(const QVNetworkError &error)
     return QVLog::maskSecretsInText(error.localizedDescription);
 }
 
-QVSuccessBlock QVNetworkPrivate::loggedSuccess(const QString &label, const QString &address, QVSuccessBlock success)
+QVSuccessBlock QVNetworkPrivate::loggedSuccess(const QString &label, const QString &address,
+                                               QVSuccessBlock success)
 {
     return [label, address, success](const QJsonValue &answer) {
         QVLogDebug("{}：{}, {}", label, address, logged(answer));
@@ -321,18 +327,19 @@ std::shared_ptr<QVNetworkTask> QVNetwork::GET(const QString &address, const QVPa
     return GET(address, true, parameters, std::move(success), std::move(failure));
 }
 
-std::shared_ptr<QVNetworkTask> QVNetwork::GET(const QString &address, bool isHttps, const QVParameters &parameters,
-                                              QVSuccessBlock success, QVFailureBlock failure)
+std::shared_ptr<QVNetworkTask> QVNetwork::GET(const QString &address, bool isHttps,
+                                              const QVParameters &parameters, QVSuccessBlock success,
+                                              QVFailureBlock failure)
 {
-    return QVNetworkPrivate::send(QVNetworkPrivate::Method::Get, address, isHttps, parameters, std::move(success),
-                                  std::move(failure));
+    return QVNetworkPrivate::send(QVNetworkPrivate::Method::Get, address, isHttps, parameters,
+                                  std::move(success), std::move(failure));
 }
 
 std::shared_ptr<QVNetworkTask> QVNetwork::POST(const QString &address, const QVParameters &parameters,
                                                QVSuccessBlock success, QVFailureBlock failure)
 {
-    return QVNetworkPrivate::send(QVNetworkPrivate::Method::Post, address, true, parameters, std::move(success),
-                                  std::move(failure));
+    return QVNetworkPrivate::send(QVNetworkPrivate::Method::Post, address, true, parameters,
+                                  std::move(success), std::move(failure));
 }
 
 QVSessionKeeper &QVNetwork::sessionKeeper()

@@ -13,7 +13,8 @@ namespace {
 class Transport : public SchoolTest
 {
 protected:
-    struct Outcome {
+    struct Outcome
+    {
         int successes = 0;
         int failures = 0;
         bool onMain = true;
@@ -25,16 +26,17 @@ protected:
     std::shared_ptr<Outcome> run(const std::function<void(QVSuccessBlock, QVFailureBlock)> &send)
     {
         auto outcome = std::make_shared<Outcome>();
-        send([outcome](const QJsonValue &answer) {
-                 ++outcome->successes;
-                 outcome->onMain &= isMainThread();
-                 outcome->answer = answer;
-             },
-             [outcome](const QVNetworkError &error) {
-                 ++outcome->failures;
-                 outcome->onMain &= isMainThread();
-                 outcome->error = error;
-             });
+        send(
+            [outcome](const QJsonValue &answer) {
+                ++outcome->successes;
+                outcome->onMain &= isMainThread();
+                outcome->answer = answer;
+            },
+            [outcome](const QVNetworkError &error) {
+                ++outcome->failures;
+                outcome->onMain &= isMainThread();
+                outcome->error = error;
+            });
         EXPECT_TRUE(waitFor([&] { return outcome->successes + outcome->failures > 0; }));
         QTest::qWait(50);
         return outcome;
@@ -74,9 +76,11 @@ TEST_F(Transport, FormAndQueryValuesArriveAsTheyWereThroughAStandardDecoder)
 TEST_F(Transport, PlainHttpAddressesAreSentOverHttpsUnlessGetIsToldOtherwise)
 {
     const QString plainToTls = u"http://"_s + m_https + u"/geoip"_s;
-    auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::GET(plainToTls, QVParameters(), s, f); });
+    auto outcome =
+        run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::GET(plainToTls, QVParameters(), s, f); });
     EXPECT_EQ(outcome->successes, 1);
-    outcome = run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::POST(plainToTls, QVParameters(), s, f); });
+    outcome =
+        run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::POST(plainToTls, QVParameters(), s, f); });
     EXPECT_EQ(outcome->failures, 1); // reached the TLS listener: POST /geoip is no route
     EXPECT_EQ(outcome->error.httpStatus, 404);
 
@@ -93,7 +97,9 @@ TEST_F(Transport, PlainHttpAddressesAreSentOverHttpsUnlessGetIsToldOtherwise)
 TEST_F(Transport, WithoutTheTestCaTheSchoolIsNotTrusted)
 {
     QVConfig::setCurrent(std::make_shared<const QVConfig>(m_config->withValue(u"testCAPath"_s, u""_s)));
-    const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f); });
+    const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) {
+        QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f);
+    });
     EXPECT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.networkError, int(QNetworkReply::SslHandshakeFailedError));
     EXPECT_TRUE(m_school->requests().isEmpty());
@@ -101,7 +107,8 @@ TEST_F(Transport, WithoutTheTestCaTheSchoolIsNotTrusted)
 
 TEST_F(Transport, EachKindOfAnswerReachesExactlyOneBlockOnTheMainThread)
 {
-    struct Case {
+    struct Case
+    {
         Fault::Kind kind;
         bool success;
         QVNetworkError::Code code;
@@ -117,7 +124,9 @@ TEST_F(Transport, EachKindOfAnswerReachesExactlyOneBlockOnTheMainThread)
     };
     for (const Case &c : cases) {
         m_school->setFault(u"/geoip"_s, Fault{c.kind});
-        const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f); });
+        const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) {
+            QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f);
+        });
         SCOPED_TRACE(int(c.kind));
         EXPECT_EQ(outcome->successes + outcome->failures, 1);
         EXPECT_TRUE(outcome->onMain);
@@ -142,7 +151,9 @@ TEST_F(Transport, ASilentRouteEndsInATimeOutAfterTheRequestTimeout)
     m_school->setFault(u"/geoip"_s, Fault{Fault::Kind::Silent});
     QElapsedTimer clock;
     clock.start();
-    const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f); });
+    const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) {
+        QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f);
+    });
     EXPECT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.localizedDescription, u"The request timed out."_s);
     EXPECT_GE(clock.elapsed(), 400);
@@ -150,7 +161,9 @@ TEST_F(Transport, ASilentRouteEndsInATimeOutAfterTheRequestTimeout)
 
     // A slow answer inside the limit still arrives.
     m_school->setFault(u"/geoip"_s, Fault{Fault::Kind::Delay, 150});
-    const auto late = run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f); });
+    const auto late = run([&](QVSuccessBlock s, QVFailureBlock f) {
+        QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f);
+    });
     EXPECT_EQ(late->successes, 1);
 }
 
@@ -158,12 +171,13 @@ TEST_F(Transport, RequestsAskedForOnAnotherThreadAnswerOnTheMainThread)
 {
     auto outcome = std::make_shared<Outcome>();
     QThreadPool::globalInstance()->start([this, outcome] {
-        QVNetwork::GET(https(u"/geoip"_s), QVParameters(),
-                       [outcome](const QJsonValue &) {
-                           ++outcome->successes;
-                           outcome->onMain &= isMainThread();
-                       },
-                       [outcome](const QVNetworkError &) { ++outcome->failures; });
+        QVNetwork::GET(
+            https(u"/geoip"_s), QVParameters(),
+            [outcome](const QJsonValue &) {
+                ++outcome->successes;
+                outcome->onMain &= isMainThread();
+            },
+            [outcome](const QVNetworkError &) { ++outcome->failures; });
     });
     ASSERT_TRUE(waitFor([&] { return outcome->successes + outcome->failures > 0; }));
     EXPECT_EQ(outcome->successes, 1);
