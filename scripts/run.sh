@@ -16,7 +16,16 @@ fi
 "$build/tools/school/corvalo-school" &
 services=$!
 password=$(grep -o '"whiteboardPassword": *[0-9]*' "$root/config/school.json" | grep -o '[0-9]*$')
-"$build/tools/school/sockets/corvalo-school-sockets" --address 127.0.0.1 --password "$password" &
+# The scripted teacher plays tools/school/lessons/first-lesson.txt once a student joins the lesson.
+lesson=${CORVALO_LESSON:-$root/tools/school/lessons/first-lesson.txt}
+"$build/tools/school/sockets/corvalo-school-sockets" --address 127.0.0.1 --password "$password" --lesson "$lesson" &
 sockets=$!
 trap 'kill "$services" "$sockets" 2>/dev/null || true' EXIT
+cat <<'GUIDE'
+The stand-in school is running on this machine.
+  1. Sign in with the account student01 and the password Secret+2024=/ok
+     (or the code login with 13800000001 and the code 246810).
+  2. The stand-in offers an update first: "忽略此版本" goes on to the login window.
+  3. On the timetable, enter the lesson "5001"; the scripted teacher starts it once you are in.
+GUIDE
 "$build/Corvalo/Corvalo" "$@"

@@ -1,11 +1,16 @@
 // Runs the school's messaging and whiteboard servers on one address until interrupted.
+#include "LessonScript.h"
 #include "MessagingServer.h"
+#include "ScriptedLesson.h"
+#include "ScriptedTeacher.h"
 #include "WhiteboardServer.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QFile>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -18,6 +23,14 @@ int main(int argc, char **argv)
                       QStringLiteral("127.0.0.1")});
     parser.addOption({QStringLiteral("password"), QStringLiteral("Whiteboard login password (six digits)."),
                       QStringLiteral("number")});
+    parser.addOption({QStringLiteral("lesson"), QStringLiteral("A lesson script the teacher plays once a student joins."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("scale"), QStringLiteral("Factor on the script's delays."), QStringLiteral("factor"),
+                      QStringLiteral("1")});
+    parser.addOption({QStringLiteral("teacher"), QStringLiteral("The teacher's open id."), QStringLiteral("id"),
+                      QStringLiteral("20001")});
+    parser.addOption({QStringLiteral("channel"), QStringLiteral("The lesson's channel (its messaging group)."),
+                      QStringLiteral("id"), QStringLiteral("5001")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("password"))) {
         std::fprintf(stderr, "--password is required\n");
@@ -29,6 +42,31 @@ int main(int argc, char **argv)
     if (!messaging.start() || !whiteboard.start()) {
         std::fprintf(stderr, "cannot listen on %s\n", qPrintable(address));
         return 1;
+    }
+    const QString teacherID = parser.value(QStringLiteral("teacher"));
+    const QString channel = parser.value(QStringLiteral("channel"));
+    school::ScriptedTeacher teacher(messaging, &whiteboard, teacherID, channel);
+    school::ScriptedLesson lesson(messaging, teacherID, channel);
+    std::unique_ptr<school::LessonPlayer> player;
+    if (parser.isSet(QStringLiteral("lesson"))) {
+        QFile file(parser.value(QStringLiteral("lesson")));
+        QString error;
+        const auto steps = file.open(QIODevice::ReadOnly) ? school::parseLessonScript(QString::fromUtf8(file.readAll()), &error)
+                                                          : std::nullopt;
+        if (!steps) {
+            std::fprintf(stderr, "cannot play %s: %s\n", qPrintable(file.fileName()), qPrintable(error.isEmpty() ? file.errorString() : error));
+            return 2;
+        }
+        const auto firstStudent = [&messaging, teacherID] {
+            const QStringList users = messaging.joinedUsers();
+            for (const QString &user : users)
+                if (user != teacherID)
+                    return user;
+            return QString();
+        };
+        player = std::make_unique<school::LessonPlayer>(*steps, parser.value(QStringLiteral("scale")).toDouble(), firstStudent,
+                                                school::LessonPlayer::teacherActions(teacher, lesson));
+        player->start();
     }
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
