@@ -26,6 +26,7 @@ The stand-in school is running on this machine.
   1. Sign in with the account student01 and the password Secret+2024=/ok
      (or the code login with 13800000001 and the code 246810).
   2. The stand-in offers an update first: "忽略此版本" goes on to the login window.
-  3. On the timetable, enter the lesson "5001"; the scripted teacher starts it once you are in.
+  3. On the timetable, press "进入教室" beside "日语初级 第3课"; the scripted teacher starts the lesson
+     once you are in (the stand-in offers a synthetic camera where none exists).
 GUIDE
 "$build/Corvalo/Corvalo" "$@"
