@@ -8,6 +8,8 @@ bash "$root/scripts/build.sh"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
+# Without a camera the kits' stand-ins show a synthetic test picture.
+compgen -G '/dev/video*' >/dev/null || export CORVALO_SYNTHETIC_CAMERA=${CORVALO_SYNTHETIC_CAMERA:-1}
 # Qt WebEngine refuses to start its sandbox as root.
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 
@@ -27,6 +29,6 @@ The stand-in school is running on this machine.
      (or the code login with 13800000001 and the code 246810).
   2. The stand-in offers an update first: "忽略此版本" goes on to the login window.
   3. On the timetable, press "进入教室" beside "日语初级 第3课"; the scripted teacher starts the lesson
-     once you are in (the stand-in offers a synthetic camera where none exists).
+     once you are in.
 GUIDE
 "$build/Corvalo/Corvalo" "$@"
