@@ -5,6 +5,7 @@
 #include "SocketServer.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace school {
 
@@ -21,6 +22,9 @@ public:
 
     // Any thread. A login for this open id must carry this token; others are refused.
     void expectToken(const QString &openID, const QString &token);
+    // Any thread. This member's flowers (command 30) find too few coins: the receipt says so and
+    // nothing is relayed.
+    void setCoinsShort(const QString &openID, bool shortOfCoins);
 
     ~MessagingServer() override { shutdown(); }
 
@@ -35,6 +39,7 @@ private:
 
     mutable std::mutex m_tokensMutex;
     QHash<QString, QString> m_tokens;
+    QSet<QString> m_coinsShort;
 };
 
 } // namespace school
