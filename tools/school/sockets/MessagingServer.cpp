@@ -6,9 +6,7 @@ namespace {
 QString text(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
-    return value.isString()   ? value.toString()
-           : value.isDouble() ? QString::number(value.toDouble(), 'f', 0)
-                              : QString();
+    return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toDouble(), 'f', 0) : QString();
 }
 } // namespace
 
@@ -16,6 +14,21 @@ void MessagingServer::expectToken(const QString &openID, const QString &token)
 {
     std::lock_guard lock(m_tokensMutex);
     m_tokens.insert(openID, token);
+}
+
+void MessagingServer::setCoinsShort(const QString &openID, bool shortOfCoins)
+{
+    std::lock_guard lock(m_tokensMutex);
+    if (shortOfCoins)
+        m_coinsShort.insert(openID);
+    else
+        m_coinsShort.remove(openID);
+}
+
+bool MessagingServer::coinsShort(const QString &openID) const
+{
+    std::lock_guard lock(m_tokensMutex);
+    return m_coinsShort.contains(openID);
 }
 
 void MessagingServer::handleFrame(const SessionPtr &session, const Received &frame)
@@ -29,8 +42,7 @@ void MessagingServer::handleFrame(const SessionPtr &session, const Received &fra
         break;
     case 11:
         if (!groupOf(session).isEmpty()) {
-            relayToGroup(groupOf(session),
-                         {{QStringLiteral("command"), 11}, {QStringLiteral("data"), frame.json}});
+            relayToGroup(groupOf(session), {{QStringLiteral("command"), 11}, {QStringLiteral("data"), frame.json}});
             reply(session, {{QStringLiteral("command"), 12}, {QStringLiteral("code"), kDelivered}});
         }
         break;
@@ -62,19 +74,9 @@ void MessagingServer::login(const SessionPtr &session, const QJsonObject &messag
     }
     if (accepted)
         setUser(session, openID);
-    reply(session,
-          {{QStringLiteral("command"), 6},
-           {QStringLiteral("code"), accepted ? kLoginAccepted : kLoginRefused},
-           {QStringLiteral("msg"), accepted ? QStringLiteral("登录成功") : QStringLiteral("登录失败")}});
-}
-
-void MessagingServer::setCoinsShort(const QString &openID, bool shortOfCoins)
-{
-    std::lock_guard guard(m_tokensMutex);
-    if (shortOfCoins)
-        m_coinsShort.insert(openID);
-    else
-        m_coinsShort.remove(openID);
+    reply(session, {{QStringLiteral("command"), 6},
+                    {QStringLiteral("code"), accepted ? kLoginAccepted : kLoginRefused},
+                    {QStringLiteral("msg"), accepted ? QStringLiteral("登录成功") : QStringLiteral("登录失败")}});
 }
 
 void MessagingServer::join(const SessionPtr &session, const QJsonObject &message)
@@ -86,9 +88,7 @@ void MessagingServer::join(const SessionPtr &session, const QJsonObject &message
     }
     leaveGroup(session);
     setGroup(session, group);
-    reply(session, {{QStringLiteral("command"), 8},
-                    {QStringLiteral("code"), kJoined},
-                    {QStringLiteral("group"), group}});
+    reply(session, {{QStringLiteral("command"), 8}, {QStringLiteral("code"), kJoined}, {QStringLiteral("group"), group}});
     relayToGroup(group, presence(9, group, userOf(session)), session);
 }
 
@@ -102,15 +102,12 @@ void MessagingServer::relayCommand(const SessionPtr &session, const QJsonObject 
                         {QStringLiteral("data"), message}});
         return;
     }
-    if (message.value(QStringLiteral("notifyType")).toInt() == 30) {
-        std::lock_guard guard(m_tokensMutex);
-        if (m_coinsShort.contains(userOf(session))) {
-            reply(session, {{QStringLiteral("command"), 102},
-                            {QStringLiteral("code"), 10005},
-                            {QStringLiteral("msg"), QStringLiteral("error.qingjinbi.not.enough")},
-                            {QStringLiteral("data"), message}});
-            return;
-        }
+    if (message.value(QStringLiteral("notifyType")).toInt() == 30 && coinsShort(userOf(session))) {
+        reply(session, {{QStringLiteral("command"), 102},
+                        {QStringLiteral("code"), 10005},
+                        {QStringLiteral("msg"), QStringLiteral("error.qingjinbi.not.enough")},
+                        {QStringLiteral("data"), message}});
+        return;
     }
     const QJsonObject relayed{{QStringLiteral("command"), 101}, {QStringLiteral("data"), message}};
     const QString to = text(message, QStringLiteral("to"));

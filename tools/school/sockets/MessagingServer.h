@@ -36,10 +36,11 @@ private:
     void join(const SessionPtr &session, const QJsonObject &message);
     void relayCommand(const SessionPtr &session, const QJsonObject &message);
     void relayQuiz(const SessionPtr &session, const QJsonObject &message);
+    bool coinsShort(const QString &openID) const;
 
     mutable std::mutex m_tokensMutex;
     QHash<QString, QString> m_tokens;
-    QSet<QString> m_coinsShort;
+    QSet<QString> m_coinsShort; // guarded by m_tokensMutex too
 };
 
 } // namespace school
