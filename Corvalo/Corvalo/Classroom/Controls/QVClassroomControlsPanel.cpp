@@ -5,6 +5,7 @@
 #include "QVLog.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -206,7 +207,7 @@ void QVClassroomControlsPanel::setGiftImage(const QString &name)
         pressed ? u"QPushButton { background: #ff6f8c; color: white; border-radius: 16px; }"_s
                 : u"QPushButton { background: #ffe4ea; color: #ff4f73; border-radius: 16px; }"
                   u"QPushButton:disabled { background: #eeeeee; color: #aaaaaa; }"_s);
-    m_sendGiftBtn->setText(u"🌹 送花"_s);
+    m_sendGiftBtn->setIcon(QIcon(u":/images/%1.svg"_s.arg(name)));
 }
 
 void QVClassroomControlsPanel::setGiftActionEnabled(bool enabled)

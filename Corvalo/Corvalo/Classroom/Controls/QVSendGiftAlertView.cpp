@@ -18,6 +18,7 @@ QVSendGiftAlertView::QVSendGiftAlertView(QWidget *parent)
     resize(kWidth, kHeight);
     m_alertLabel->setTextFormat(Qt::RichText);
     m_alertLabel->setAlignment(Qt::AlignCenter);
+    m_alertLabel->setStyleSheet(u"background: transparent;"_s);
     m_sureBtn->setFixedSize(80, 26);
     m_sureBtn->setStyleSheet(
         u"QPushButton { background: #1e93fa; color: white; border: none; border-radius: 4px; }"_s);

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+using namespace Qt::StringLiterals;
+
 QVSpeakButton::QVSpeakButton(QVApp &app, bool enabled, QWidget *parent)
     : QPushButton(parent), m_app(app), m_idEnabled(enabled), m_titleTextField(new QLabel(this))
 {
     QPushButton::setEnabled(true);
     m_titleTextField->setAlignment(Qt::AlignCenter);
     m_titleTextField->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_titleTextField->setStyleSheet(u"background: transparent;"_s);
     setMouseTracking(true);
 }
 

@@ -4,6 +4,7 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -57,10 +58,9 @@ void QVSpeakUserView::setModel(const QVMember &model)
     if (image.isEmpty())
         return;
     m_micStateImage = image;
-    static const QHash<QString, QString> shown{{u"学员被禁麦"_s, u"🚫 禁麦"_s},
-                                               {u"学员麦克关"_s, u"🔇 麦关"_s},
-                                               {u"学员上麦Gif"_s, u"🎙 发言中"_s}};
-    m_micState->setText(shown.value(image));
+    // The open microphone's animation is drawn as its still picture.
+    const QString file = image == u"学员上麦Gif"_s ? u"学员上麦"_s : image;
+    m_micState->setPixmap(QIcon(u":/images/%1.svg"_s.arg(file)).pixmap(16, 16));
     m_micButton->setText(model->banState == 1 ? u"解禁"_s : u"禁麦"_s);
 }
 
