@@ -3,6 +3,7 @@
 // the stand-in as commands, with the kit stand-in's journal showing the media calls.
 #include "ClassroomWindowFixture.h"
 
+#include "Corvalo/Classroom/Controls/QVClassroomControlRealSeams.h"
 #include "Corvalo/Classroom/Controls/QVClassroomControlsKit.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
@@ -12,6 +13,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QUrlQuery>
 
 namespace {
 
@@ -182,6 +184,19 @@ TEST_F(ControlsLesson, HandMicrophoneAndCameraReachTheStandIn)
     EXPECT_FALSE(on.contains(u"stopLocalVideoStream(YES)"_s));
     const QStringList order = sent();
     EXPECT_LT(order.indexOf(u"11 "_s + kStudent), order.indexOf(u"24 "_s + kStudent));
+}
+
+TEST_F(ControlsLesson, TheRealSupportAddressIsASecurePageWithItsKeys)
+{
+    const QVClassroomControlSeams real = makeRealControlSeams(nullptr);
+    const QUrl url = real.supportURL;
+    EXPECT_EQ(url.scheme(), u"https"_s);
+    EXPECT_EQ(url.path(), u"/widget/standalone.html"_s);
+    const QUrlQuery query(url);
+    EXPECT_TRUE(query.hasQueryItem(u"eid"_s));
+    EXPECT_TRUE(query.hasQueryItem(u"groupid"_s));
+    EXPECT_FALSE(real.fileSiteAddress.isEmpty());
+    EXPECT_EQ(real.fileSiteAddress, QVNetwork::fileSiteAddress());
 }
 
 } // namespace
