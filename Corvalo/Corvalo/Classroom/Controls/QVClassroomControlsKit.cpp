@@ -69,3 +69,8 @@ void QVClassroomControlsKit::onlineServicePressed()
 {
     m_actions->onlineService();
 }
+
+bool QVClassroomControlsKit::cameraSwitched(bool on)
+{
+    return m_actions->openCamera(on);
+}

@@ -27,6 +27,7 @@ private:
     void coursewarePressed() override;
     void uploadLogPressed() override;
     void onlineServicePressed() override;
+    bool cameraSwitched(bool on) override;
 
     QVClassroomViewController &m_controller;
     QVClassroomControlsPanel *m_panel; // owned by the window

@@ -17,6 +17,7 @@ QVClassroomControlsPanel::QVClassroomControlsPanel(QVClassroomSession &session, 
       m_settingButton(new QPushButton(u"设置"_s, this)), m_coursewareButton(new QPushButton(u"课件"_s, this)),
       m_uploadLogButton(new QPushButton(u"上传日志"_s, this)),
       m_onlineServiceButton(new QPushButton(u"技术支持"_s, this)),
+      m_cameraSwitch(new QPushButton(u"摄像头"_s, this)),
       m_gifts(session.app(), session.services().im, *this, giftTimings)
 {
     m_speakerButton->setOnImageName(u"扬声器_开"_s);
@@ -38,6 +39,7 @@ QVClassroomControlsPanel::QVClassroomControlsPanel(QVClassroomSession &session, 
     layout->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(m_speakerButton);
     layout->addWidget(m_micButton);
+    layout->addWidget(m_cameraSwitch);
     layout->addStretch(1);
     layout->addWidget(m_sendGiftBtn);
     layout->addSpacing(16);
@@ -47,6 +49,10 @@ QVClassroomControlsPanel::QVClassroomControlsPanel(QVClassroomSession &session, 
         layout->addWidget(tool);
     }
     m_coursewareButton->setVisible(m_app.userRole() == u"1"_s);
+    m_cameraSwitch->setVisible(m_app.userRole() == u"1"_s);
+    m_cameraSwitch->setCheckable(true);
+    connect(m_cameraSwitch, &QPushButton::clicked, this,
+            [this](bool on) { m_cameraSwitch->setChecked(m_tools ? m_tools->cameraSwitched(on) : false); });
     connect(m_settingButton, &QPushButton::clicked, this, [this] {
         if (m_tools)
             m_tools->settingPressed();

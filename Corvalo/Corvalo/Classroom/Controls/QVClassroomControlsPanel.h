@@ -24,6 +24,8 @@ public:
     virtual void coursewarePressed() = 0;
     virtual void uploadLogPressed() = 0;
     virtual void onlineServicePressed() = 0;
+    // The teacher's camera switch; answers the switch's state afterwards.
+    virtual bool cameraSwitched(bool on) = 0;
 };
 
 // Main thread.
@@ -63,6 +65,8 @@ public:
     QPushButton *coursewareButton() const { return m_coursewareButton; }
     QPushButton *uploadLogButton() const { return m_uploadLogButton; }
     QPushButton *onlineServiceButton() const { return m_onlineServiceButton; }
+    // Checkable; shown to the teacher only.
+    QPushButton *cameraSwitch() const { return m_cameraSwitch; }
     AudioSliderView *speakerSlider() const { return m_speakerSlider; }
     AudioSliderView *micSlider() const { return m_micSlider; }
     QVSendGiftAlertView *popverView();
@@ -98,6 +102,7 @@ private:
     QPushButton *m_coursewareButton;
     QPushButton *m_uploadLogButton;
     QPushButton *m_onlineServiceButton;
+    QPushButton *m_cameraSwitch;
     QVClassroomToolsDelegate *m_tools = nullptr;
     QString m_giftImage;
     QPointer<AudioSliderView> m_speakerSlider;

@@ -144,12 +144,14 @@ TEST_F(ControlsLesson, HandMicrophoneAndCameraReachTheStandIn)
     QVClassroomControlsPanel &panel = m_kit->panel();
     ASSERT_TRUE(waitFor([&] { return panel.micButton()->isAvailable() && !panel.micButton()->isMute(); }));
 
-    ThunderSimulation::journal().clear();
-    m_messaging->clearRecords();
-    panel.micButton()->click();
     const auto ownMic = [&]() -> qint64 {
         return m_app->getUserWithOpenID(kStudent, m_app->liveUsers())->micState;
     };
+    // The announcement came back from the stand-in and was applied.
+    ASSERT_TRUE(waitFor([&] { return ownMic() == 1; }));
+    ThunderSimulation::journal().clear();
+    m_messaging->clearRecords();
+    panel.micButton()->click();
     ASSERT_TRUE(waitFor([&] { return sent().contains(u"11 "_s + kStudent); }));
     EXPECT_EQ(m_app->speakType(), 5);
     // The command comes back from the stand-in and is applied before the next click.
@@ -184,6 +186,26 @@ TEST_F(ControlsLesson, HandMicrophoneAndCameraReachTheStandIn)
     EXPECT_FALSE(on.contains(u"stopLocalVideoStream(YES)"_s));
     const QStringList order = sent();
     EXPECT_LT(order.indexOf(u"11 "_s + kStudent), order.indexOf(u"24 "_s + kStudent));
+}
+
+TEST_F(ControlsLesson, TheTeachersCameraSwitchReachesTheStandIn)
+{
+    openLesson();
+    m_app->setUserRole(u"1"_s);
+    ThunderSimulation::journal().clear();
+    QPushButton *camera = m_kit->panel().cameraSwitch();
+    camera->click();
+    EXPECT_TRUE(camera->isChecked());
+    ASSERT_TRUE(waitFor([&] { return sent().contains(u"15 "_s + kStudent); }));
+    EXPECT_EQ(m_controller->session().videoModel1()->uid(), kStudent);
+    EXPECT_FALSE(kit(u"stopLocalAudioStream(NO)"_s).isEmpty())
+        << ThunderSimulation::journal().entries().join(u" | "_s).toStdString();
+    camera->click();
+    EXPECT_FALSE(camera->isChecked());
+    ASSERT_TRUE(waitFor([&] { return sent().contains(u"25 "_s + kStudent); }));
+    EXPECT_TRUE(waitFor([&] { return !kit(u"stopLocalVideoStream(YES)"_s).isEmpty(); }));
+    // The microphone stayed as it was: no watch-only role.
+    EXPECT_TRUE(kit(u"stopLocalAudioStream(YES)"_s).isEmpty());
 }
 
 TEST_F(ControlsLesson, TheRealSupportAddressIsASecurePageWithItsKeys)
