@@ -32,11 +32,11 @@ QVClassroomControlsPanel::QVClassroomControlsPanel(QVClassroomSession &session, 
         button->setDelegate(this);
     }
     m_micButton->setIsMute(true);
-    m_sendGiftBtn->setFixedSize(72, 32);
+    m_sendGiftBtn->setFixedSize(72, 30);
     setGiftImage(u"送花"_s);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setContentsMargins(8, 0, 8, 0);
     layout->addWidget(m_speakerButton);
     layout->addWidget(m_micButton);
     layout->addWidget(m_cameraSwitch);
@@ -131,8 +131,9 @@ void QVClassroomControlsPanel::dropSlider(QPointer<AudioSliderView> &slider)
 
 void QVClassroomControlsPanel::audioEntered(QVAudioButton *button)
 {
+    // Hover areas report only while the window is active.
     const auto channel = m_app.channelInfo();
-    if (button->state() == 0 || !channel || channel->liveType != 1)
+    if (!isActiveWindow() || button->state() == 0 || !channel || channel->liveType != 1)
         return;
     if (button == m_micButton && m_app.speakType() == 6)
         return;
@@ -210,8 +211,8 @@ void QVClassroomControlsPanel::setGiftImage(const QString &name)
     m_giftImage = name;
     const bool pressed = name == u"送花选中"_s;
     m_sendGiftBtn->setStyleSheet(
-        pressed ? u"QPushButton { background: #ff6f8c; color: white; border-radius: 16px; }"_s
-                : u"QPushButton { background: #ffe4ea; color: #ff4f73; border-radius: 16px; }"
+        pressed ? u"QPushButton { background: #ff6f8c; color: white; border-radius: 15px; }"_s
+                : u"QPushButton { background: #ffe4ea; color: #ff4f73; border-radius: 15px; }"
                   u"QPushButton:disabled { background: #eeeeee; color: #aaaaaa; }"_s);
     m_sendGiftBtn->setIcon(QIcon(u":/images/%1.svg"_s.arg(name)));
 }

@@ -94,6 +94,7 @@ TEST_F(ControlsLesson, AConfirmedFlowerReachesTheTeacherWithReceiptAndRelay)
     panel.sendGiftBtn()->click();
     ASSERT_TRUE(panel.popverView()->isVisible());
     EXPECT_TRUE(panel.popverView()->alertLabel()->text().contains(u">10<"_s));
+    shoot(u"classroom-gift-pop-over"_s);
     panel.popverView()->sureBtn()->click();
     EXPECT_FALSE(panel.popverView()->isVisible());
     EXPECT_FALSE(panel.sendGiftBtn()->isEnabled());

@@ -166,7 +166,7 @@ TEST_F(ControlsLooks, SpeakingPanelPopUpAndPopover)
     bar->setPopUpHost(&window);
     bar->setGeometry(0, 272, 640, 48);
     bar->audioButtonsChanged(session());
-    window.show();
+    controlstest::activate(&window);
     QTest::qWait(50);
     bar->audioEntered(bar->speakerButton());
     ASSERT_TRUE(bar->speakerSlider());

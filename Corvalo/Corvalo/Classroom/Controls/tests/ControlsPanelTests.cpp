@@ -20,7 +20,7 @@ protected:
         m_panel = new QVClassroomControlsPanel(session(), {}, &m_host);
         m_panel->setPopUpHost(&m_host);
         m_panel->setGeometry(0, 352, 800, 48);
-        m_host.show();
+        activate(&m_host);
         journal.take();
     }
     void setSpeakType(qint64 type)
@@ -120,6 +120,17 @@ TEST_F(ControlsPanel, OnePopUpAtATime)
     m_panel->speakerButton()->click();
     EXPECT_EQ(journal.take(), QStringList{u"av.playout 0"_s});
 
+    // An inactive window opens none.
+    speaker->removeFromSuperview();
+    QWidget other;
+    activate(&other);
+    m_panel->audioEntered(m_panel->speakerButton());
+    EXPECT_FALSE(m_panel->speakerSlider());
+    activate(&m_host);
+    m_panel->audioEntered(m_panel->speakerButton());
+    speaker = m_panel->speakerSlider();
+    ASSERT_TRUE(speaker);
+
     // A watched lesson opens none.
     speaker->removeFromSuperview();
     channel().liveType = 2;
@@ -133,6 +144,7 @@ TEST_F(UnjoinedControls, UnavailableSpeakerChangesNothing)
 {
     open(); // no media join: the buttons are not available
     QVClassroomControlsPanel panel(session());
+    controlstest::activate(&panel);
     panel.audioButtonsChanged(session());
     panel.speakerButton()->click();
     panel.audioEntered(panel.speakerButton());
