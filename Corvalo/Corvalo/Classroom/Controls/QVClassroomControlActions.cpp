@@ -199,7 +199,7 @@ void QVClassroomControlActions::clearRaiseHandAction()
     m_session.services().im.sendClassroomCMD(7);
 }
 
-void QVClassroomControlActions::sendSpeakUserCommand(qint64 notifyType, const QString &target)
+void QVClassroomControlActions::speakUserCommand(qint64 notifyType, const QString &target)
 {
     m_session.services().im.sendClassroomCMD(notifyType, target);
 }

@@ -4,6 +4,7 @@
 // the device check and the courseware panel, upload a log for support and open the support page.
 #pragma once
 
+#include "Corvalo/Classroom/Controls/QVSpeakUsersListView.h"
 #include "Corvalo/CustomView/QVVideoView/QVVideoView.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 
@@ -42,7 +43,7 @@ struct QVClassroomControlSeams
 };
 
 // Main thread.
-class QVClassroomControlActions final : public QVVideoViewDelegate
+class QVClassroomControlActions final : public QVVideoViewDelegate, public QVSpeakUsersListDelegate
 {
 public:
     QVClassroomControlActions(QVClassroomSession &session, QVClassroomControlSeams seams);
@@ -66,8 +67,8 @@ public:
     // ---- The hand-up list ----
     void firstUpHandAction();
     void clearRaiseHandAction();
-    // A speaking slot's button (9, 12 or 13 about a member).
-    void sendSpeakUserCommand(qint64 notifyType, const QString &target);
+    // QVSpeakUsersListDelegate: a speaking slot's button (9, 12 or 13 about a member).
+    void speakUserCommand(qint64 notifyType, const QString &target) override;
 
     // ---- Tool buttons ----
     void setting();
