@@ -16,6 +16,21 @@ void MessagingServer::expectToken(const QString &openID, const QString &token)
     m_tokens.insert(openID, token);
 }
 
+void MessagingServer::setCoinsShort(const QString &openID, bool shortOfCoins)
+{
+    std::lock_guard lock(m_tokensMutex);
+    if (shortOfCoins)
+        m_coinsShort.insert(openID);
+    else
+        m_coinsShort.remove(openID);
+}
+
+bool MessagingServer::coinsShort(const QString &openID) const
+{
+    std::lock_guard lock(m_tokensMutex);
+    return m_coinsShort.contains(openID);
+}
+
 void MessagingServer::handleFrame(const SessionPtr &session, const Received &frame)
 {
     switch (frame.command) {
@@ -81,6 +96,13 @@ void MessagingServer::relayCommand(const SessionPtr &session, const QJsonObject 
         reply(session, {{QStringLiteral("command"), 102},
                         {QStringLiteral("code"), 10001},
                         {QStringLiteral("msg"), QStringLiteral("未加入群组")},
+                        {QStringLiteral("data"), message}});
+        return;
+    }
+    if (message.value(QStringLiteral("notifyType")).toInt() == 30 && coinsShort(userOf(session))) {
+        reply(session, {{QStringLiteral("command"), 102},
+                        {QStringLiteral("code"), 10005},
+                        {QStringLiteral("msg"), QStringLiteral("error.qingjinbi.not.enough")},
                         {QStringLiteral("data"), message}});
         return;
     }

@@ -5,6 +5,7 @@
 #include "SocketServer.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace school {
 
@@ -21,6 +22,9 @@ public:
 
     // Any thread. A login for this open id must carry this token; others are refused.
     void expectToken(const QString &openID, const QString &token);
+    // Any thread. This member's flowers (command 30) find too few coins: the receipt says so and
+    // nothing is relayed.
+    void setCoinsShort(const QString &openID, bool shortOfCoins);
 
     ~MessagingServer() override { shutdown(); }
 
@@ -36,9 +40,11 @@ private:
     void relayCommand(const SessionPtr &session, const QJsonObject &message);
     void relayChat(const SessionPtr &session, const QJsonObject &message);
     void relayQuiz(const SessionPtr &session, const QJsonObject &message);
+    bool coinsShort(const QString &openID) const;
 
     mutable std::mutex m_tokensMutex;
     QHash<QString, QString> m_tokens;
+    QSet<QString> m_coinsShort; // guarded by m_tokensMutex too
 };
 
 } // namespace school

@@ -99,6 +99,8 @@ public:
     void speakAction();
     // The speaker button's action: only while available.
     void speakerAction();
+    // The speaker pop-up crossing zero (Controls/QVClassroomSessionControls.cpp).
+    void changeSpeakerMute(bool mute);
 
     // ---- State the panels read ----
     QVVideoSlot videoModel1() const { return m_videoModel1; }
