@@ -372,9 +372,10 @@ QuestionnaireView::QuestionnaireView(QVSettingsPageServices services, QWidget *p
     column->setContentsMargins(40, 60, 40, 40);
     auto *invite = plainLabel(u"感谢您的使用，邀请您填写问卷，帮助我们做得更好"_s, this);
     invite->setWordWrap(true);
+    invite->setAlignment(Qt::AlignCenter);
     auto *button = new QVTextButton(u"填写问卷"_s, this);
     connect(button, &QPushButton::clicked, this, &QuestionnaireView::questionnaire);
-    column->addWidget(invite, 0, Qt::AlignHCenter);
+    column->addWidget(invite);
     column->addSpacing(20);
     column->addWidget(button, 0, Qt::AlignHCenter);
     column->addStretch(1);
