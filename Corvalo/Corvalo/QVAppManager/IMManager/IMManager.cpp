@@ -18,8 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QVSocketLink::Texts kTexts{
-    "IM", "开始连接IM服务器！", "连接IM服务器失败：", "IM连接成功", "IM，心跳开启", "IM，心跳挂起",
-    "IM  连接断开", "IM  连接断开：", "IM：重连~~~",
+    "IM",           "开始连接IM服务器！", "连接IM服务器失败：", "IM连接成功",  "IM，心跳开启",
+    "IM，心跳挂起", "IM  连接断开",       "IM  连接断开：",     "IM：重连~~~",
 };
 
 constexpr qint64 kLoginAccepted = 10007;
@@ -42,7 +42,10 @@ namespace {
 std::atomic<bool> sharedMade{false};
 } // namespace
 
-bool IMManager::isShared() { return sharedMade.load(std::memory_order_relaxed); }
+bool IMManager::isShared()
+{
+    return sharedMade.load(std::memory_order_relaxed);
+}
 
 IMManager &IMManager::sharedIM()
 {
@@ -53,8 +56,7 @@ IMManager &IMManager::sharedIM()
 
 IMManager::IMManager(QVLinkEnvironment environment, QObject *parent)
     : QVSocketLink("IMSocket", kTexts, std::move(environment), parent)
-{
-}
+{}
 
 IMManager::~IMManager()
 {
@@ -63,12 +65,9 @@ IMManager::~IMManager()
 
 WJ::OrderedMap IMManager::loginMessage(const QVLinkProfile &profile) const
 {
-    const WJ::OrderedMap extras{{u"openID"_s, profile.openID},
-                                {u"deviceType"_s, profile.deviceType},
-                                {u"sessionID"_s, profile.sessionID},
-                                {u"clientID"_s, profile.clientID},
-                                {u"userRole"_s, profile.userRole},
-                                {u"noStore"_s, profile.noStore}};
+    const WJ::OrderedMap extras{{u"openID"_s, profile.openID},       {u"deviceType"_s, profile.deviceType},
+                                {u"sessionID"_s, profile.sessionID}, {u"clientID"_s, profile.clientID},
+                                {u"userRole"_s, profile.userRole},   {u"noStore"_s, profile.noStore}};
     return {{u"cmd"_s, 5},
             {u"token"_s, profile.userToken},
             {u"createTime"_s, QDateTime::currentMSecsSinceEpoch()},
@@ -92,7 +91,8 @@ void IMManager::handleMessage(int command, const QJsonObject &message)
     case 8:
         if (codeOf(message) == kJoined) {
             multiDelegate()->invoke(&IMManagerDelegate::joinChannel, message);
-            QMetaObject::invokeMethod(this, [this] { delayDetection(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { delayDetection(); }, Qt::QueuedConnection);
         }
         break;
     case 9:
@@ -121,7 +121,8 @@ void IMManager::handleMessage(int command, const QJsonObject &message)
         break;
     case 101:
         if (const auto data = QVModelJson::object(message, "data"_L1))
-            multiDelegate()->invoke(&IMManagerDelegate::universalCommandModel, QVCommandModel::fromJson(*data));
+            multiDelegate()->invoke(&IMManagerDelegate::universalCommandModel,
+                                    QVCommandModel::fromJson(*data));
         break;
     case 102:
         receiveReceipt(message);
@@ -132,7 +133,8 @@ void IMManager::handleMessage(int command, const QJsonObject &message)
     case 104: {
         const QJsonObject data = QVModelJson::object(message, "data"_L1).value_or(QJsonObject());
         if (const auto extras = QVModelJson::object(data, "extras"_L1))
-            multiDelegate()->invoke(&IMManagerDelegate::quickAnswerWithModel, TestPaperModel::fromJson(*extras),
+            multiDelegate()->invoke(&IMManagerDelegate::quickAnswerWithModel,
+                                    TestPaperModel::fromJson(*extras),
                                     QVModelJson::integer(data.value("notifyType"_L1)).value_or(0));
         break;
     }
@@ -142,22 +144,26 @@ void IMManager::handleMessage(int command, const QJsonObject &message)
     }
 }
 
+QJsonObject IMManager::chatRecord(const QJsonObject &data)
+{
+    QJsonObject chat = data;
+    const QJsonValue content = chat.value("content"_L1);
+    // On the wire the content is JSON text of its own.
+    if (content.isString() && !WJ::wj_isEmpty(content.toString())) {
+        if (const std::optional<QJsonValue> decoded = WJ::wj_jsonValueDecoded(content.toString()))
+            chat.insert("content"_L1, *decoded);
+        else
+            chat.remove("content"_L1);
+    }
+    return chat;
+}
+
 void IMManager::receiveChat(const QJsonObject &message)
 {
     const auto data = QVModelJson::object(message, "data"_L1);
     if (!data)
         return;
-    QJsonObject chat = *data;
-    const QJsonValue content = chat.value("content"_L1);
-    // On the wire the content is JSON text of its own.
-    if (content.isString() && !WJ::wj_isEmpty(content.toString())) {
-        const QJsonDocument decoded = QJsonDocument::fromJson(content.toString().toUtf8());
-        if (decoded.isObject())
-            chat.insert("content"_L1, decoded.object());
-        else
-            chat.remove("content"_L1);
-    }
-    if (const auto model = QVMessageModel::fromJson(chat))
+    if (const auto model = QVMessageModel::fromJson(chatRecord(*data)))
         multiDelegate()->invoke(&IMManagerDelegate::universalMessageModel, model);
 }
 

@@ -119,7 +119,8 @@ TEST_F(IMManagerTest, EndedLinksStayDown)
         int quits;
     };
     const std::vector<Case> cases{
-        {"closed by the client", [](IMManager &l) { l.executeDisconnectServer(); }, QVSocketLink::QuitByClient, 1},
+        {"closed by the client", [](IMManager &l) { l.executeDisconnectServer(); },
+         QVSocketLink::QuitByClient, 1},
         {"forced off", [](IMManager &l) { l.forcedDisconnect(); }, QVSocketLink::ForcedOff, 0},
     };
     int accepted = 0;
@@ -201,7 +202,8 @@ TEST_F(IMManagerTest, SendsChatCommandsAndQuizAnswers)
     EXPECT_EQ(chat.value("chatType"_L1).toInt(), 1);
     EXPECT_TRUE(chat.value("createTime"_L1).isString());
     // The content travels as text, and the receiving link decodes it a second time.
-    const QJsonObject content = QJsonDocument::fromJson(chat.value("content"_L1).toString().toUtf8()).object();
+    const QJsonObject content =
+        QJsonDocument::fromJson(chat.value("content"_L1).toString().toUtf8()).object();
     EXPECT_EQ(content.value("body"_L1).toString(), u"大家好"_s);
     EXPECT_EQ(content.value("name"_L1).toString(), u"小明"_s);
     const auto relayed = listener.calls().messages.first();
@@ -266,9 +268,10 @@ TEST_F(IMManagerTest, DispatchesTheTeachersMessages)
 {
     connectAndJoin();
     teacher.command(8, u"1234567890123"_s, {}, {{"type"_L1, 1}, {"targetName"_L1, u"小明"_s}});
-    teacher.quiz(1, {{"questionID"_L1, u"q1"_s},
-                     {"template"_L1, 2},
-                     {"options"_L1, QJsonArray{QJsonObject{{"optionID"_L1, u"a"_s}, {"optionDes"_L1, u"甲"_s}}}}});
+    teacher.quiz(
+        1, {{"questionID"_L1, u"q1"_s},
+            {"template"_L1, 2},
+            {"options"_L1, QJsonArray{QJsonObject{{"optionID"_L1, u"a"_s}, {"optionDes"_L1, u"甲"_s}}}}});
     teacher.quickAnswer(3, {{"questionID"_L1, u"q1"_s}});
     teacher.arrive();
     teacher.leave();
@@ -287,15 +290,48 @@ TEST_F(IMManagerTest, DispatchesTheTeachersMessages)
     EXPECT_EQ(calls.quickAnswers.first().second, 3);
     EXPECT_TRUE(calls.presence.at(0).second);
     EXPECT_FALSE(calls.presence.at(1).second);
-    EXPECT_EQ(calls.presence.at(0).first.value("user"_L1).toObject().value("id"_L1).toString(), teacherOpenID());
+    EXPECT_EQ(calls.presence.at(0).first.value("user"_L1).toObject().value("id"_L1).toString(),
+              teacherOpenID());
 
     // Told that the user itself went offline, the link logs in again and tells nobody.
-    server.sendToUser(u"1234567890123"_s,
-                      {{"command"_L1, 10},
-                       {"data"_L1, QJsonObject{{"user"_L1, QJsonObject{{"id"_L1, 1234567890123LL}}}}}});
+    server.sendToUser(
+        u"1234567890123"_s,
+        {{"command"_L1, 10}, {"data"_L1, QJsonObject{{"user"_L1, QJsonObject{{"id"_L1, 1234567890123LL}}}}}});
     ASSERT_TRUE(waitUntil([&] { return server.countCommand(5) == 2; }));
     EXPECT_EQ(server.receivedCommand(5).last().connection, 1);
     EXPECT_EQ(listener.calls().presence.size(), 2);
+}
+
+TEST(IMChatRecord, ContentTextIsReplacedByTheValueItHolds)
+{
+    const QJsonObject inner{{"body"_L1, u"你好"_s}, {"name"_L1, u"小明"_s}};
+    const struct
+    {
+        const char *what;
+        QJsonValue content;
+        std::optional<QJsonValue> mapped; // nothing: the key is gone
+    } cases[] = {
+        {"an object", u"{\"body\":\"你好\",\"name\":\"小明\"}"_s, inner},
+        {"an array", u"[1,\"two\"]"_s, QJsonArray{1, u"two"_s}},
+        {"an empty array", u" [] "_s, QJsonArray{}},
+        {"no JSON", u"plain words"_s, std::nullopt},
+        {"blank text stays", u"  "_s, u"  "_s},
+        {"an object already (the local echo)", inner, inner},
+        {"a number stays", 7, 7},
+    };
+    for (const auto &c : cases) {
+        const QJsonObject record = IMManager::chatRecord({{"id"_L1, u"m1"_s}, {"content"_L1, c.content}});
+        EXPECT_EQ(record.value("id"_L1), u"m1"_s) << c.what;
+        if (c.mapped) {
+            EXPECT_EQ(record.value("content"_L1), *c.mapped) << c.what;
+        } else {
+            EXPECT_FALSE(record.contains("content"_L1)) << c.what;
+        }
+    }
+    const auto model =
+        QVMessageModel::fromJson(IMManager::chatRecord({{"content"_L1, u"{\"body\":\"hi\"}"_s}}));
+    ASSERT_TRUE(model->content);
+    EXPECT_EQ(model->content->body, u"hi"_s);
 }
 
 TEST(IMCommandModel, LabelsAndMapping)
@@ -305,8 +341,12 @@ TEST(IMCommandModel, LabelsAndMapping)
         qint64 notifyType;
         QString label;
     };
-    const std::vector<Case> cases{{1, u"开启直播"_s},  {16, u"被迫下线"_s},          {26, u"禁止开启摄像头 "_s},
-                                  {30, u"送花"_s},     {0, u"<<* 未知消息类型 *>>"_s}, {31, u"<<* 未知消息类型 *>>"_s},
+    const std::vector<Case> cases{{1, u"开启直播"_s},
+                                  {16, u"被迫下线"_s},
+                                  {26, u"禁止开启摄像头 "_s},
+                                  {30, u"送花"_s},
+                                  {0, u"<<* 未知消息类型 *>>"_s},
+                                  {31, u"<<* 未知消息类型 *>>"_s},
                                   {-1, u"<<* 未知消息类型 *>>"_s}};
     for (const Case &c : cases)
         EXPECT_EQ(QVCommandModel::notifyTypeString(c.notifyType), c.label) << c.notifyType;
