@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonValue>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <minizip/unzip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -91,8 +91,9 @@ bool writeEntry(void *zip, const unz_file_info64 &info, const QString &target, Q
 
 qint64 QVZipArchive::unpackLimit()
 {
-    const QJsonValue limit = QVConfig::current()->value(u"coursewareUnpackLimit"_s);
-    return limit.isDouble() && limit.toDouble() > 0 ? qint64(limit.toDouble()) : kDefaultUnpackLimit;
+    const double limit = QVConfig::current()->value(u"coursewareUnpackLimit"_s).toDouble(0);
+    // A JSON number may lie beyond 64 bits.
+    return limit >= 1 ? qint64(std::min(limit, 9.0e18)) : kDefaultUnpackLimit;
 }
 
 bool QVZipArchive::isSafeEntryName(const QString &name)
