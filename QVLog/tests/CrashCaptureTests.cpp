@@ -91,13 +91,19 @@ TEST_F(CrashCaptureTest, SegmentationFaultIsReportedAndEndsTheProcessByTheSignal
     EXPECT_TRUE(log.contains(QStringLiteral("[ Fe Symbols End ]\n\n\n")));
 }
 
+// A real store through a null pointer; UndefinedBehaviorSanitizer would stop it before the signal.
+__attribute__((no_sanitize("undefined"))) void storeThroughNull()
+{
+    volatile int *nothing = nullptr;
+    *nothing = 1;
+}
+
 TEST_F(CrashCaptureTest, RealNullDereferenceIsReported)
 {
     EXPECT_EXIT(
         {
             prepareChild();
-            volatile int *nothing = nullptr;
-            *nothing = 1;
+            storeThroughNull();
         },
         ::testing::KilledBySignal(SIGSEGV), "Signal SIGSEGV was raised");
     EXPECT_TRUE(logText().contains(QStringLiteral("Signal SIGSEGV was raised!")));

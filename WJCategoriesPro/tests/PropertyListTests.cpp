@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -50,6 +52,21 @@ TEST(PropertyList, RoundTripsInBothFormats)
     EXPECT_EQ(WJ::wj_plistData(QVariantMap{{u"n"_s, WJ::nullValue()}}), std::nullopt)
         << "null has no plist form";
     EXPECT_EQ(WJ::wj_plistString(QVariantList{QVariant()}), std::nullopt);
+}
+
+TEST(PropertyList, TextThatXmlCannotHoldIsWrittenOnlyAsBinary)
+{
+    for (const QString &text :
+         {u"a\u0001b"_s, QString(QChar(0)), u"x"_s + QChar(0xFFFE), u"x"_s + QChar(0xD800)}) {
+        const QVariantMap value{{u"k"_s, text}};
+        EXPECT_EQ(WJ::propertyListData(value, WJ::PropertyListFormat::Xml), std::nullopt);
+        EXPECT_EQ(WJ::propertyListData(QVariantMap{{text, 1}}, WJ::PropertyListFormat::Xml), std::nullopt);
+        const auto binary = WJ::propertyListData(value, WJ::PropertyListFormat::Binary);
+        ASSERT_TRUE(binary);
+        EXPECT_EQ(WJ::propertyListFromData(*binary), QVariant(value));
+    }
+    const QVariantMap kept{{u"k"_s, u"tab\tline\nreturn 😀 中"_s}};
+    EXPECT_TRUE(WJ::propertyListData(kept, WJ::PropertyListFormat::Xml));
 }
 
 TEST(PropertyList, ReadsHandWrittenXml)
@@ -243,6 +260,28 @@ TEST(PropertyList, SharedReferencesAreReadOnceAndMayNotMultiply)
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->toList().size(), 100);
     EXPECT_EQ(rows->toList().last().toMap(), (QVariantMap{{u"name"_s, true}}));
+}
+
+TEST(PropertyList, DatesBeyondWhatAFormatHolds)
+{
+    // A binary date of 1e300 seconds has no date at all; 10,000 years on has no XML form.
+    const auto binaryDate = [](double seconds) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &seconds, 8);
+        QByteArray object("\x33");
+        for (int shift = 56; shift >= 0; shift -= 8)
+            object.append(char((bits >> shift) & 0xff));
+        return binaryPlist({object}, 1);
+    };
+    EXPECT_EQ(WJ::propertyListFromData(binaryDate(1e300)), std::nullopt);
+    EXPECT_EQ(WJ::propertyListFromData(binaryDate(-1e17)), std::nullopt);
+    const auto far = WJ::propertyListFromData(binaryDate(1e12));
+    ASSERT_TRUE(far);
+    EXPECT_GT(far->toDateTime().date().year(), 9999);
+    EXPECT_EQ(WJ::propertyListData(*far, WJ::PropertyListFormat::Xml), std::nullopt);
+    const auto binary = WJ::propertyListData(*far, WJ::PropertyListFormat::Binary);
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(WJ::propertyListFromData(*binary), far);
 }
 
 } // namespace

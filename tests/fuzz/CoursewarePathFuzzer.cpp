@@ -60,11 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QUrl url(QString::fromUtf8(lines.mid(2).join('\n')));
     const std::optional<QString> path = QVURLProtocol::localPathForURL(url, inputs);
     if (path) {
-        const QString package = inputs.cachesPath + u'/' + inputs.coursewareID;
-        if (!isUnder(*path, inputs.resourcesPath + QStringLiteral("/Courseware")) && !isUnder(*path, package))
+        const QString &id = inputs.coursewareID;
+        const bool plainID = !id.isEmpty() && id != QStringLiteral(".") && id != QStringLiteral("..") &&
+                             !id.contains(u'/') && !id.contains(u'\\');
+        const QString package = inputs.cachesPath + u'/' + id;
+        const bool inPackage = plainID && isUnder(*path, package + QStringLiteral("/web"));
+        if (!isUnder(*path, inputs.resourcesPath + QStringLiteral("/Courseware")) && !inPackage)
             fuzz::fail("an answer from outside the courseware folders");
-        if (isUnder(*path, package) && !isUnder(*path, package + QStringLiteral("/web")))
-            fuzz::fail("an answer from the package but outside its web folder");
         if (!QFileInfo(*path).canonicalFilePath().startsWith(QFileInfo(g_root).canonicalFilePath() + u'/') ||
             QFileInfo(*path).canonicalFilePath().endsWith(QStringLiteral("secret.txt")))
             fuzz::fail("an answer through a link out of the package");

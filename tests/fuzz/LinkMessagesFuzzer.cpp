@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <google/protobuf/stubs/logging.h>
+
 namespace {
 
 // The input's first byte: which link, which courseware is on show, and whether the rest is a whole
@@ -23,7 +25,7 @@ enum Mode : uint8_t {
 
 qint64 g_pptType = 1;
 
-QVLinkEnvironment environment()
+QVLinkEnvironment linkEnvironment()
 {
     QVLinkEnvironment environment;
     // Nowhere to connect: sends go nowhere.
@@ -47,14 +49,14 @@ QVLinkEnvironment environment()
 class Messaging : public IMManager
 {
 public:
-    Messaging() : IMManager(environment()) {}
+    Messaging() : IMManager(linkEnvironment()) {}
     using IMManager::socketDidReadData;
 };
 
 class Whiteboard : public PPTManager
 {
 public:
-    explicit Whiteboard(IMManager &messaging) : PPTManager(environment(), messaging) {}
+    explicit Whiteboard(IMManager &messaging) : PPTManager(linkEnvironment(), messaging) {}
     using PPTManager::socketDidReadData;
 };
 
@@ -116,6 +118,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzz::startApplication(argc, argv);
     // Every log statement formats its arguments, the masking included; no sink writes them.
     QVLog::logLevelAll();
+    // Protobuf's own lines on every malformed message would only slow the run.
+    google::protobuf::SetLogHandler(nullptr);
     g_links = new Links;
     return 0;
 }

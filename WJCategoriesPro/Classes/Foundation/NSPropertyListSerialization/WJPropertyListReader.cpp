@@ -28,10 +28,11 @@ constexpr double kReferenceEpoch = 978307200.0;
 
 QDateTime dateFromReference(double seconds)
 {
-    if (!std::isfinite(seconds))
+    // Milliseconds beyond 64 bits have no date.
+    const double msecs = (seconds + kReferenceEpoch) * 1000.0;
+    if (!std::isfinite(msecs) || std::abs(msecs) >= 9.2e18)
         return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround((seconds + kReferenceEpoch) * 1000.0)),
-                                          Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(msecs)), Qt::UTC);
 }
 
 class BinaryReader
