@@ -193,7 +193,7 @@ QByteArray binaryPlist(const QList<QByteArray> &objects, int refSize)
     return out + table + binaryTrailer(2, refSize, quint64(objects.size()), 0, tableOffset);
 }
 
-// An array of 2^63 + 1 two-byte references (the product wraps to 2) whose every two bytes up to the
+// An array of 2^63 two-byte references (the product wraps to 0) whose every two bytes up to the
 // end of the file, offset table and trailer included, name a valid object other than itself: a reader
 // that trusts the product walks off the end of the data. Every object but the array is the one false.
 QByteArray overflowingArray()
@@ -201,7 +201,7 @@ QByteArray overflowingArray()
     constexpr int count = 2306;
     QByteArray out("bplist00\x08", 9);
     const int array = int(out.size());
-    out += QByteArray::fromHex("af138000000000000001");
+    out += QByteArray::fromHex("af138000000000000000");
     out += '\0';
     const quint64 table = quint64(out.size());
     for (int i = 0; i < count; ++i) {
