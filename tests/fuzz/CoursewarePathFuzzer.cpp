@@ -71,9 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             QFileInfo(*path).canonicalFilePath().endsWith(QStringLiteral("secret.txt")))
             fuzz::fail("an answer through a link out of the package");
     }
-    // The custom-scheme twin names the same file.
-    if (path && QVURLProtocol::localPathForURL(QVURLProtocol::remoteURL(QVURLProtocol::localURL(url)),
-                                               inputs) != path)
+    // The custom-scheme twin of an https address the page asks for (the only ones redirected) names
+    // the same file. An explicit ":443" does not come back from the twin.
+    const bool redirected =
+        url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 && url.port() < 0;
+    if (path && redirected &&
+        QVURLProtocol::localPathForURL(QVURLProtocol::remoteURL(QVURLProtocol::localURL(url)), inputs) !=
+            path)
         fuzz::fail("the local twin of an address answers differently");
     return 0;
 }
