@@ -38,7 +38,10 @@ public:
     static void logLevelAll();
 
     // Any thread.
-    static bool passes(std::uint64_t flag) { return (ddLogLevel.load(std::memory_order_relaxed) & flag) != 0; }
+    static bool passes(std::uint64_t flag)
+    {
+        return (ddLogLevel.load(std::memory_order_relaxed) & flag) != 0;
+    }
 
     /// The asynchronous logger behind every statement; it writes to the sinks added with addLogger().
     static spdlog::logger &logger();
@@ -57,10 +60,14 @@ public:
     static QString describe(const QVariant &value);
 
     /// The same collection with the values of credentials ("password", "verifyCode", "token", "userToken",
-    /// "aliyunToken", "yyToken", "sessionID", "salt") masked, at any depth. Any thread.
+    /// "aliyunToken", "yyToken", "sessionID", "salt", "Authorization", in any letter case) masked, at any
+    /// depth: in nested maps (also maps of other types that convert to a QVariantMap), lists, and in
+    /// text values with maskSecretsInText(). Any thread.
     static QVariantMap maskSecrets(const QVariantMap &parameters);
     static QJsonObject maskSecrets(const QJsonObject &parameters);
-    /// Masks credentials in JSON text, in query text ("a=1&token=x") and in JSON pairs inside other text.
+    /// Masks credentials in JSON text (also JSON text inside its string values), in query text
+    /// ("a=1&token=x"), in JSON pairs inside other text and in "Authorization:" header lines. Text
+    /// without a credential comes back unchanged.
     static QString maskSecretsInText(const QString &text);
 
     static spdlog::level::level_enum levelForFlag(std::uint64_t flag);

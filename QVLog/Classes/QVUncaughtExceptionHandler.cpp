@@ -17,13 +17,14 @@
 #include <memory>
 #include <unistd.h>
 
-const QString UncaughtExceptionHandlerSignalExceptionName = QStringLiteral("UncaughtExceptionHandlerSignalExceptionName");
+const QString UncaughtExceptionHandlerSignalExceptionName =
+    QStringLiteral("UncaughtExceptionHandlerSignalExceptionName");
 const QString UncaughtExceptionHandlerSignalKey = QStringLiteral("UncaughtExceptionHandlerSignalKey");
 const QString UncaughtExceptionHandlerAddressesKey = QStringLiteral("UncaughtExceptionHandlerAddressesKey");
 
 namespace {
 
-constexpr int handledSignals[] = {SIGFPE, SIGBUS, SIGHUP, SIGINT, SIGILL, SIGPIPE,
+constexpr int handledSignals[] = {SIGFPE,  SIGBUS,  SIGHUP,  SIGINT,  SIGILL, SIGPIPE,
                                   SIGQUIT, SIGABRT, SIGSEGV, SIGTRAP, SIGALRM};
 
 // Prepared at install, so the handlers only fill in the time and the UUID.
@@ -48,13 +49,14 @@ void prepareFacts()
 {
     ProcessFacts &f = facts();
     const QString name = QCoreApplication::applicationName();
-    f.process = QStringLiteral("%1 [%2]").arg(name).arg(::getpid());
+    f.process = QStringLiteral("%1 [%2]").arg(name, QString::number(::getpid()));
     const QStringList arguments = QCoreApplication::arguments();
     f.path = arguments.isEmpty() ? QCoreApplication::applicationFilePath() : arguments.first();
     f.identifier = QCoreApplication::organizationDomain();
     const QString buildVersion = qApp ? qApp->property("CFBundleVersion").toString() : QString();
     f.version = QStringLiteral("%1 (%2)").arg(QCoreApplication::applicationVersion(),
-                                              buildVersion.isEmpty() ? QCoreApplication::applicationVersion() : buildVersion);
+                                              buildVersion.isEmpty() ? QCoreApplication::applicationVersion()
+                                                                     : buildVersion);
     f.osVersion = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelVersion() + u')';
     f.formatter = std::make_unique<QVLogFormatter>();
     f.reportTime = std::make_unique<QVLogTime>(QStringLiteral("yyyy-MM-dd HH:mm:ss.sss ZZZ"));
@@ -63,17 +65,28 @@ void prepareFacts()
 QString reasonForSignal(int signal)
 {
     switch (signal) {
-    case SIGHUP: return QStringLiteral("Signal SIGHUP was raised!\n");
-    case SIGINT: return QStringLiteral("Signal SIGINT was raised!\n");
-    case SIGQUIT: return QStringLiteral("Signal SIGQUIT was raised!\n");
-    case SIGILL: return QStringLiteral("Signal SIGILL was raised!\n");
-    case SIGABRT: return QStringLiteral("Signal SIGABRT was raised!\n");
-    case SIGFPE: return QStringLiteral("Signal SIGFPE was raised!\n");
-    case SIGBUS: return QStringLiteral("Signal SIGBUS was raised!\n");
-    case SIGSEGV: return QStringLiteral("Signal SIGSEGV was raised!\n");
-    case SIGPIPE: return QStringLiteral("Signal SIGPIPE was raised!\n");
-    case SIGALRM: return QStringLiteral("Signal SIGALRM was raised!\n");
-    default: return QStringLiteral("Signal %1 was raised!").arg(signal);
+    case SIGHUP:
+        return QStringLiteral("Signal SIGHUP was raised!\n");
+    case SIGINT:
+        return QStringLiteral("Signal SIGINT was raised!\n");
+    case SIGQUIT:
+        return QStringLiteral("Signal SIGQUIT was raised!\n");
+    case SIGILL:
+        return QStringLiteral("Signal SIGILL was raised!\n");
+    case SIGABRT:
+        return QStringLiteral("Signal SIGABRT was raised!\n");
+    case SIGFPE:
+        return QStringLiteral("Signal SIGFPE was raised!\n");
+    case SIGBUS:
+        return QStringLiteral("Signal SIGBUS was raised!\n");
+    case SIGSEGV:
+        return QStringLiteral("Signal SIGSEGV was raised!\n");
+    case SIGPIPE:
+        return QStringLiteral("Signal SIGPIPE was raised!\n");
+    case SIGALRM:
+        return QStringLiteral("Signal SIGALRM was raised!\n");
+    default:
+        return QStringLiteral("Signal %1 was raised!").arg(signal);
     }
 }
 
@@ -105,8 +118,8 @@ thread_local bool reporting = false;
     QVCrashException exception;
     if (const std::type_info *type = abi::__cxa_current_exception_type()) {
         int status = 0;
-        std::unique_ptr<char, void (*)(void *)> demangled(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
-                                                           std::free);
+        std::unique_ptr<char, void (*)(void *)> demangled(
+            abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
         exception.name = QString::fromUtf8(status == 0 ? demangled.get() : type->name());
         try {
             std::rethrow_exception(std::current_exception());
@@ -137,7 +150,9 @@ void QVUncaughtExceptionHandler::install()
     stack.ss_size = 1 << 16;
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = SignalHandler;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -161,19 +176,25 @@ QString QVUncaughtExceptionHandler::reportText(const QVCrashException &exception
     ProcessFacts &f = facts();
     if (!f.reportTime)
         prepareFacts();
-    const QString symbols = exception.callStackSymbols.isEmpty()
-                                ? QVLog::describe(exception.userInfo)
-                                : exception.callStackSymbols.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    return QStringLiteral("\n[ Uncaught Exception ]\n\nName: %1, \n\nReason: %2\n\nProcess: %3\n\nPath: %4\n\n"
-                          "Identifier: %5\n\nVersion: %6\n\nDate/Time: %7\n\nOS Version: %8\n\n"
-                          "Anonymous UUID: %9\n\n[ Fe Symbols Start ]\n%10[ Fe Symbols End ]\n\n")
-        .arg(exception.name, exception.reason, f.process, f.path, f.identifier, f.version,
-             f.reportTime->format(std::chrono::system_clock::now()), f.osVersion,
-             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
-        .arg(symbols);
+    const QString symbols =
+        exception.callStackSymbols.isEmpty()
+            ? QVLog::describe(exception.userInfo)
+            : exception.callStackSymbols.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // Joined piece by piece: a field that holds "%1" must stay as it is.
+    return QStringLiteral("\n[ Uncaught Exception ]\n\nName: ") + exception.name +
+           QStringLiteral(", \n\nReason: ") + exception.reason + QStringLiteral("\n\nProcess: ") + f.process +
+           QStringLiteral("\n\nPath: ") + f.path + QStringLiteral("\n\nIdentifier: ") + f.identifier +
+           QStringLiteral("\n\nVersion: ") + f.version + QStringLiteral("\n\nDate/Time: ") +
+           f.reportTime->format(std::chrono::system_clock::now()) + QStringLiteral("\n\nOS Version: ") +
+           f.osVersion + QStringLiteral("\n\nAnonymous UUID: ") +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+           QStringLiteral("\n\n[ Fe Symbols Start ]\n") + symbols + QStringLiteral("[ Fe Symbols End ]\n\n");
 }
 
-void QVUncaughtExceptionHandler::handleException(const QVCrashException &exception) { HandleException(exception); }
+void QVUncaughtExceptionHandler::handleException(const QVCrashException &exception)
+{
+    HandleException(exception);
+}
 
 void HandleException(const QVCrashException &exception)
 {

@@ -70,7 +70,8 @@ TEST_F(CrashCaptureTest, UncaughtExceptionOnAnyThreadIsReportedWithItsStack)
         ::testing::KilledBySignal(SIGABRT), "Reason: boom");
     const QString log = logText();
     EXPECT_TRUE(log.startsWith(QVLogFormatter::tagForFlag(QVLogFlagError) + u' '));
-    EXPECT_TRUE(log.contains(QStringLiteral("崩溃信息：\n[ Uncaught Exception ]\n\nName: std::runtime_error, \n\nReason: boom\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "崩溃信息：\n[ Uncaught Exception ]\n\nName: std::runtime_error, \n\nReason: boom\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("\r\n[ Fe Symbols End ]")));
     // The abort that follows reaches the signal handler once more.
     EXPECT_TRUE(log.contains(QStringLiteral("Reason: Signal SIGABRT was raised!\n")));
@@ -90,13 +91,19 @@ TEST_F(CrashCaptureTest, SegmentationFaultIsReportedAndEndsTheProcessByTheSignal
     EXPECT_TRUE(log.contains(QStringLiteral("[ Fe Symbols End ]\n\n\n")));
 }
 
+// A real store through a null pointer; UndefinedBehaviorSanitizer would stop it before the signal.
+__attribute__((no_sanitize("undefined"))) void storeThroughNull()
+{
+    volatile int *nothing = nullptr;
+    *nothing = 1;
+}
+
 TEST_F(CrashCaptureTest, RealNullDereferenceIsReported)
 {
     EXPECT_EXIT(
         {
             prepareChild();
-            volatile int *nothing = nullptr;
-            *nothing = 1;
+            storeThroughNull();
         },
         ::testing::KilledBySignal(SIGSEGV), "Signal SIGSEGV was raised");
     EXPECT_TRUE(logText().contains(QStringLiteral("Signal SIGSEGV was raised!")));
@@ -152,12 +159,22 @@ TEST_F(CrashCaptureTest, StackOverflowStillReports)
 
 TEST(CrashReport, FieldsComeInTheirOrder)
 {
-    QVCrashException exception{QStringLiteral("Name1"), QStringLiteral("Why"), {}, {QStringLiteral("frame0"), QStringLiteral("frame1")}};
+    QVCrashException exception{QStringLiteral("Name1"),
+                               QStringLiteral("Why"),
+                               {},
+                               {QStringLiteral("frame0"), QStringLiteral("frame1")}};
     const QString report = QVUncaughtExceptionHandler::reportText(exception);
-    const QStringList labels{QStringLiteral("Name: Name1, "), QStringLiteral("Reason: Why"), QStringLiteral("Process: "),
-                             QStringLiteral("Path: "),        QStringLiteral("Identifier: "), QStringLiteral("Version: "),
-                             QStringLiteral("Date/Time: "),   QStringLiteral("OS Version: "), QStringLiteral("Anonymous UUID: "),
-                             QStringLiteral("[ Fe Symbols Start ]\nframe0\r\nframe1\r\n[ Fe Symbols End ]\n\n")};
+    const QStringList labels{
+        QStringLiteral("Name: Name1, "),
+        QStringLiteral("Reason: Why"),
+        QStringLiteral("Process: "),
+        QStringLiteral("Path: "),
+        QStringLiteral("Identifier: "),
+        QStringLiteral("Version: "),
+        QStringLiteral("Date/Time: "),
+        QStringLiteral("OS Version: "),
+        QStringLiteral("Anonymous UUID: "),
+        QStringLiteral("[ Fe Symbols Start ]\nframe0\r\nframe1\r\n[ Fe Symbols End ]\n\n")};
     qsizetype last = -1;
     for (const QString &label : labels) {
         const qsizetype at = report.indexOf(label);
@@ -165,6 +182,22 @@ TEST(CrashReport, FieldsComeInTheirOrder)
         last = at;
     }
     EXPECT_NE(report, QVUncaughtExceptionHandler::reportText(exception)) << "every report has its own UUID";
+}
+
+TEST(CrashReport, PlaceholdersInTheFieldsStayAsTheyAre)
+{
+    // A reason or a name holding "%1" ... "%9" must not take the stack's place, nor another field's.
+    QVCrashException exception{QStringLiteral("Name %2"),
+                               QStringLiteral("bad %1 at %9 (%10)"),
+                               {},
+                               {QStringLiteral("frame %1"), QStringLiteral("frame1")}};
+    const QString report = QVUncaughtExceptionHandler::reportText(exception);
+    EXPECT_TRUE(report.contains(QStringLiteral("\nName: Name %2, \n"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\nReason: bad %1 at %9 (%10)\n"))) << report.toStdString();
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("[ Fe Symbols Start ]\nframe %1\r\nframe1\r\n[ Fe Symbols End ]")))
+        << report.toStdString();
+    EXPECT_EQ(report.count(QStringLiteral("frame1")), 1);
 }
 
 } // namespace

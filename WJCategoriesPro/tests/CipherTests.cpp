@@ -134,6 +134,74 @@ TEST(Ciphers, CastAndRc4KeepVariableKeyLengths)
     }
 }
 
+TEST(Ciphers, Rc2AndBlowfishMatchTheirPublishedVectors)
+{
+    const struct
+    {
+        CCAlgorithm algorithm;
+        const char *key;
+        const char *plain;
+        const char *cipher;
+    } vectors[] = {
+        // RFC 2268, the cases whose effective key length is the key's own (8 bits a byte).
+        {CCAlgorithm::RC2, "ffffffffffffffff", "ffffffffffffffff", "278b27e42e2f0d49"},
+        {CCAlgorithm::RC2, "3000000000000000", "1000000000000001", "30649edf9be7d2c2"},
+        {CCAlgorithm::RC2, "88bca90e90875a7f0f79c384627bafb2", "0000000000000000", "2269552ab0f85ca6"},
+        // Eric Young's Blowfish vectors.
+        {CCAlgorithm::Blowfish, "0000000000000000", "0000000000000000", "4ef997456198dd78"},
+        {CCAlgorithm::Blowfish, "ffffffffffffffff", "ffffffffffffffff", "51866fd5b85ecb8a"},
+        {CCAlgorithm::Blowfish, "3000000000000000", "1000000000000001", "7d856f9a613063f2"},
+        {CCAlgorithm::Blowfish, "0123456789abcdef", "1111111111111111", "61f9c3802281b096"},
+    };
+    for (const auto &v : vectors) {
+        // One block in, two out: the vector's block, then the padding block.
+        const auto encrypted =
+            wj_CCCryptData(hex(v.plain), v.algorithm, CCOperation::Encrypt, hex(v.key), std::nullopt);
+        ASSERT_TRUE(encrypted) << v.key;
+        EXPECT_EQ(encrypted->size(), 16) << v.key;
+        EXPECT_EQ(encrypted->left(8), hex(v.cipher)) << v.key;
+        EXPECT_EQ(wj_CCCryptData(*encrypted, v.algorithm, CCOperation::Decrypt, hex(v.key), std::nullopt),
+                  hex(v.plain))
+            << v.key;
+    }
+    // CBC with a short IV (zero-filled to a block), any length of text.
+    for (const CCAlgorithm algorithm : {CCAlgorithm::RC2, CCAlgorithm::Blowfish}) {
+        const QByteArray plain("launch parameters, seventeen+ bytes");
+        const auto sealed =
+            wj_CCCryptData(plain, algorithm, CCOperation::Encrypt, QByteArray("key bytes"), QByteArray("iv"));
+        ASSERT_TRUE(sealed);
+        EXPECT_EQ(sealed->size(), (plain.size() / 8 + 1) * 8);
+        EXPECT_NE(sealed, wj_CCCryptData(plain, algorithm, CCOperation::Encrypt, QByteArray("key bytes"),
+                                         std::nullopt));
+        EXPECT_EQ(wj_CCCryptData(*sealed, algorithm, CCOperation::Decrypt, QByteArray("key bytes"),
+                                 QByteArray("iv\0\0\0\0\0\0", 8)),
+                  plain);
+    }
+    // The keys are used as given, within the lengths the algorithms take: RC2 1 to 128 bytes,
+    // Blowfish 8 to 56.
+    const struct
+    {
+        CCAlgorithm algorithm;
+        qsizetype length;
+        bool works;
+    } lengths[] = {
+        {CCAlgorithm::RC2, 1, true},        {CCAlgorithm::RC2, 128, true},
+        {CCAlgorithm::RC2, 129, false},     {CCAlgorithm::Blowfish, 7, false},
+        {CCAlgorithm::Blowfish, 8, true},   {CCAlgorithm::Blowfish, 56, true},
+        {CCAlgorithm::Blowfish, 57, false},
+    };
+    for (const auto &l : lengths)
+        EXPECT_EQ(
+            wj_CCCryptData("x", l.algorithm, CCOperation::Encrypt, QByteArray(l.length, 'k'), std::nullopt)
+                .has_value(),
+            l.works)
+            << l.length;
+    // A longer key is a different key, not a cut one.
+    for (const CCAlgorithm algorithm : {CCAlgorithm::RC2, CCAlgorithm::Blowfish})
+        EXPECT_NE(wj_CCCryptData("x", algorithm, CCOperation::Encrypt, QByteArray("abcdefghi"), std::nullopt),
+                  wj_CCCryptData("x", algorithm, CCOperation::Encrypt, QByteArray("abcdefgh"), std::nullopt));
+}
+
 TEST(Ciphers, KeySizingAndModes)
 {
     const QByteArray plain("launch parameters");

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -50,6 +52,21 @@ TEST(PropertyList, RoundTripsInBothFormats)
     EXPECT_EQ(WJ::wj_plistData(QVariantMap{{u"n"_s, WJ::nullValue()}}), std::nullopt)
         << "null has no plist form";
     EXPECT_EQ(WJ::wj_plistString(QVariantList{QVariant()}), std::nullopt);
+}
+
+TEST(PropertyList, TextThatXmlCannotHoldIsWrittenOnlyAsBinary)
+{
+    for (const QString &text :
+         {u"a\u0001b"_s, QString(QChar(0)), u"x"_s + QChar(0xFFFE), u"x"_s + QChar(0xD800)}) {
+        const QVariantMap value{{u"k"_s, text}};
+        EXPECT_EQ(WJ::propertyListData(value, WJ::PropertyListFormat::Xml), std::nullopt);
+        EXPECT_EQ(WJ::propertyListData(QVariantMap{{text, 1}}, WJ::PropertyListFormat::Xml), std::nullopt);
+        const auto binary = WJ::propertyListData(value, WJ::PropertyListFormat::Binary);
+        ASSERT_TRUE(binary);
+        EXPECT_EQ(WJ::propertyListFromData(*binary), QVariant(value));
+    }
+    const QVariantMap kept{{u"k"_s, u"tab\tline\nreturn 😀 中"_s}};
+    EXPECT_TRUE(WJ::propertyListData(kept, WJ::PropertyListFormat::Xml));
 }
 
 TEST(PropertyList, ReadsHandWrittenXml)
@@ -141,7 +158,8 @@ TEST(PropertyList, RejectsMalformedInput)
                           QByteArray::fromHex("1001"
                                               "08") +
                           trailer(1, 0, 10, 3)},
-        {"not xml", QByteArray("hello")},
+        // A lone word is a valid OpenStep list: two are not.
+        {"no format", QByteArray("hello there")},
         {"unknown element", QByteArray("<plist><thing/></plist>")},
         {"key without value", QByteArray("<plist><dict><key>a</key></dict></plist>")},
         {"bad integer", QByteArray("<plist><integer>12x</integer></plist>")},
@@ -150,6 +168,120 @@ TEST(PropertyList, RejectsMalformedInput)
     };
     for (const auto &test : cases)
         EXPECT_EQ(WJ::propertyListFromData(test.data), std::nullopt) << test.name;
+}
+
+QByteArray binaryTrailer(int offsetSize, int refSize, quint64 count, quint64 top, quint64 table)
+{
+    QByteArray out(6, '\0');
+    out.append(char(offsetSize)).append(char(refSize));
+    for (quint64 v : {count, top, table})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.append(char((v >> shift) & 0xff));
+    return out;
+}
+
+// A binary property list of the objects (their bytes as written), two-byte offsets, the top object 0.
+QByteArray binaryPlist(const QList<QByteArray> &objects, int refSize)
+{
+    QByteArray out("bplist00");
+    QByteArray table;
+    for (const QByteArray &object : objects) {
+        table.append(char(out.size() >> 8)).append(char(out.size() & 0xff));
+        out.append(object);
+    }
+    const quint64 tableOffset = quint64(out.size());
+    return out + table + binaryTrailer(2, refSize, quint64(objects.size()), 0, tableOffset);
+}
+
+// An array of 2^63 two-byte references (the product wraps to 0) whose every two bytes up to the
+// end of the file, offset table and trailer included, name a valid object other than itself: a reader
+// that trusts the product walks off the end of the data. Every object but the array is the one false.
+QByteArray overflowingArray()
+{
+    constexpr int count = 2306;
+    QByteArray out("bplist00\x08", 9);
+    const int array = int(out.size());
+    out += QByteArray::fromHex("af138000000000000000");
+    out += '\0';
+    const quint64 table = quint64(out.size());
+    for (int i = 0; i < count; ++i) {
+        const int offset = i == count - 1 ? array : 8;
+        out.append(char(offset >> 8)).append(char(offset & 0xff));
+    }
+    return out + binaryTrailer(2, 2, count, count - 1, table);
+}
+
+// Arrays 0 .. n-1, each holding the next one twice; the last holds the integer n.
+QByteArray doublingChain(int n)
+{
+    QList<QByteArray> objects;
+    for (int i = 0; i < n - 1; ++i)
+        objects.append(QByteArray::fromHex("a2") + char(i + 1) + char(i + 1));
+    objects.append(QByteArray::fromHex("a1") + char(n));
+    objects.append(QByteArray::fromHex("10") + char(n));
+    return binaryPlist(objects, 1);
+}
+
+TEST(PropertyList, CountsWhoseProductOverflowsAreRefused)
+{
+    // 2^61 + 1 references of 8 bytes: the product wraps to 8, which the data holds.
+    const QByteArray references = QByteArray::fromHex("0000000000000001");
+    for (const QByteArray &marker : {QByteArray::fromHex("af132000000000000001"),  // array
+                                     QByteArray::fromHex("df131000000000000001"),  // dictionary, 2n refs
+                                     QByteArray::fromHex("cf132000000000000001"),  // set
+                                     QByteArray::fromHex("6f138000000000000004")}) // UTF-16, 2n bytes
+        EXPECT_EQ(WJ::propertyListFromData(binaryPlist({marker + references + references, "\x10\x07"}, 8)),
+                  std::nullopt)
+            << marker.toHex().constData();
+    EXPECT_EQ(WJ::propertyListFromData(overflowingArray()), std::nullopt);
+}
+
+TEST(PropertyList, SharedReferencesAreReadOnceAndMayNotMultiply)
+{
+    // 40 arrays of 3 bytes each would make 2^40 objects if followed as a tree.
+    const QByteArray chain = doublingChain(40);
+    EXPECT_LT(chain.size(), 300);
+    EXPECT_EQ(WJ::propertyListFromData(chain), std::nullopt);
+    // A short chain stays within what the file's references can hold: read, shared.
+    const auto small = WJ::propertyListFromData(doublingChain(3));
+    ASSERT_TRUE(small);
+    const QVariantList leaf{qint64(3)};
+    const QVariantList middle{leaf, leaf};
+    EXPECT_EQ(small->toList(), (QVariantList{middle, middle}));
+    // One string under the key of many dictionaries, as Apple's writer uniques them.
+    QList<QByteArray> objects{QByteArray::fromHex("af1064")};
+    for (int i = 0; i < 100; ++i)
+        objects[0].append(char(2 + i));
+    objects.append("\x54name");
+    for (int i = 0; i < 100; ++i)
+        objects.append(QByteArray::fromHex("d1") + char(1) + char(102));
+    objects.append("\x09");
+    const auto rows = WJ::propertyListFromData(binaryPlist(objects, 1));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->toList().size(), 100);
+    EXPECT_EQ(rows->toList().last().toMap(), (QVariantMap{{u"name"_s, true}}));
+}
+
+TEST(PropertyList, DatesBeyondWhatAFormatHolds)
+{
+    // A binary date of 1e300 seconds has no date at all; 10,000 years on has no XML form.
+    const auto binaryDate = [](double seconds) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &seconds, 8);
+        QByteArray object("\x33");
+        for (int shift = 56; shift >= 0; shift -= 8)
+            object.append(char((bits >> shift) & 0xff));
+        return binaryPlist({object}, 1);
+    };
+    EXPECT_EQ(WJ::propertyListFromData(binaryDate(1e300)), std::nullopt);
+    EXPECT_EQ(WJ::propertyListFromData(binaryDate(-1e17)), std::nullopt);
+    const auto far = WJ::propertyListFromData(binaryDate(1e12));
+    ASSERT_TRUE(far);
+    EXPECT_GT(far->toDateTime().date().year(), 9999);
+    EXPECT_EQ(WJ::propertyListData(*far, WJ::PropertyListFormat::Xml), std::nullopt);
+    const auto binary = WJ::propertyListData(*far, WJ::PropertyListFormat::Binary);
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(WJ::propertyListFromData(*binary), far);
 }
 
 } // namespace

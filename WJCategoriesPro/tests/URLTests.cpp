@@ -44,6 +44,24 @@ TEST(PercentDecoding, ValidEscapesOnly)
     }
 }
 
+TEST(PercentDecoding, ByteOrderMarksAreText)
+{
+    const QString bom(QChar(0xFEFF));
+    const struct
+    {
+        QString text, decoded;
+    } cases[] = {
+        {u"%EF%BB%BFabc"_s, bom + u"abc"_s},
+        {u"%EF%BB%BF%EF%BB%BF"_s, bom + bom},
+        {bom + u"a%20b"_s, bom + u"a b"_s},
+        {u"a%EF%BB%BF"_s, u"a"_s + bom},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wj_decode(c.text), c.decoded) << qPrintable(c.text);
+    for (const QString &text : {bom + u"abc"_s, bom, bom + bom + u"中 文"_s})
+        EXPECT_EQ(wj_decode(wj_encode(text)), text) << qPrintable(wj_encode(text));
+}
+
 TEST(QueryParameters, ParsedFromText)
 {
     const QVariantMap parsed = WJDictionaryFromParametersString(u"scheme://h/p?a=1&b=x%20y&c&d=e=f");

@@ -5,16 +5,17 @@
 #include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVImageButton/QVImageButton.h"
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
+#include "Corvalo/QVAppManager/IMManager/IMManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 
 #include "Foundation/NSString/NSString+WJCommon.h"
 
+#include <cstdio>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
-#include <cstdio>
 
 namespace {
 
@@ -27,10 +28,7 @@ constexpr int kMargin = 6;
 class ToolBar : public QWidget
 {
 public:
-    explicit ToolBar(QColor *color, QWidget *parent)
-        : QWidget(parent), m_color(color)
-    {
-    }
+    explicit ToolBar(QColor *color, QWidget *parent) : QWidget(parent), m_color(color) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -69,8 +67,7 @@ void showIcon(QVIconButton *button, const QString &imageName)
 
 QVVideoView::QVVideoView(QWidget *parent)
     : QVVideoView(QVApp::sharedApp(), AVManager::sharedAV(), QVImageLoader::sharedLoader(), parent)
-{
-}
+{}
 
 QVVideoView::QVVideoView(QVApp &app, AVManager &av, QVImageLoader &loader, QWidget *parent)
     : QWidget(parent), m_app(app), m_av(av), m_loader(loader)
@@ -174,6 +171,13 @@ bool QVVideoView::isShowDownMIC()
     return m_app.userRole().toInt() == 1;
 }
 
+IMManager &QVVideoView::imManager()
+{
+    if (!m_imManager)
+        m_imManager = &IMManager::sharedIM();
+    return *m_imManager;
+}
+
 void QVVideoView::setOpenID(const QString &openID)
 {
     m_openID = openID;
@@ -229,7 +233,8 @@ void QVVideoView::setUserModel(const QVMember &userModel)
         m_micGifImageView->hide();
         m_micGif->stop();
         m_MIC->show();
-        showIcon(m_MIC, member->micState == 1 ? QStringLiteral("小窗口麦克风") : QStringLiteral("小窗口麦克风关闭"));
+        showIcon(m_MIC,
+                 member->micState == 1 ? QStringLiteral("小窗口麦克风") : QStringLiteral("小窗口麦克风关闭"));
     }
 
     const bool banned = member->banWebcamState == 1;

@@ -6,14 +6,15 @@
 #include "Corvalo/QVAppManager/AVManager/QVMemberTile.h"
 #include "Corvalo/QVAppManager/QVApp/QVMemberList.h"
 
+#include <memory>
 #include <QColor>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 
 class AVManager;
+class IMManager;
 class QLabel;
 class QMovie;
 class QVApp;
@@ -55,6 +56,9 @@ public:
     void updateUI();
     // The user's own tile, or any tile for a teacher.
     bool isShowDownMIC();
+
+    // The messaging link, fetched on first use.
+    IMManager &imManager();
 
     // The camera-hiding button on: the member's camera is received.
     void initCloseOtherCameraBtnState();
@@ -102,6 +106,7 @@ private:
     QVApp &m_app;
     AVManager &m_av;
     QVImageLoader &m_loader;
+    IMManager *m_imManager = nullptr;
     QVVideoViewDelegate *m_delegate = nullptr;
     QVMember m_userModel;
     QString m_openID;

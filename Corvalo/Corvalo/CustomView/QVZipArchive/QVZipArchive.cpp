@@ -1,5 +1,6 @@
 #include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
 
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "QVLog.h"
 
 #include <QDir>
@@ -9,7 +10,10 @@
 #include <QStringDecoder>
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -23,6 +27,8 @@ constexpr int kMadeOnUnix = 3;
 constexpr uLong kFileTypeMask = 0170000;
 constexpr uLong kSymbolicLink = 0120000;
 constexpr qsizetype kChunk = 64 * 1024;
+// Well above any real courseware package.
+constexpr qint64 kDefaultUnpackLimit = qint64(2) << 30;
 
 struct UnzCloser
 {
@@ -42,7 +48,53 @@ bool isLinkEntry(const unz_file_info64 &info)
     return (info.version >> 8) == kMadeOnUnix && ((info.external_fa >> 16) & kFileTypeMask) == kSymbolicLink;
 }
 
+// The sum of the sizes the entries state; nullopt for a damaged directory or a sum past 64 bits.
+std::optional<quint64> statedTotal(void *zip)
+{
+    quint64 total = 0;
+    int status = unzGoToFirstFile(zip);
+    while (status == UNZ_OK) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        if (info.uncompressed_size > std::numeric_limits<quint64>::max() - total)
+            return std::nullopt;
+        total += info.uncompressed_size;
+        status = unzGoToNextFile(zip);
+    }
+    return status == UNZ_END_OF_LIST_OF_FILE ? std::optional<quint64>(total) : std::nullopt;
+}
+
+// Writes the current entry to target. minizip checks the CRC only when the data reaches the
+// stated size, so the size and the CRC are checked here: an entry that ends early, runs long or
+// does not match is refused.
+bool writeEntry(void *zip, const unz_file_info64 &info, const QString &target, QByteArray &buffer)
+{
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        return false;
+    QSaveFile out(target);
+    bool written = out.open(QIODevice::WriteOnly);
+    quint64 size = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    int read = 0;
+    while (written && (read = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
+        size += quint64(read);
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(read));
+        written = size <= info.uncompressed_size && out.write(buffer.constData(), read) == read;
+    }
+    const int closed = unzCloseCurrentFile(zip);
+    return written && read == 0 && closed == UNZ_OK && size == info.uncompressed_size && crc == info.crc &&
+           out.commit();
+}
+
 } // namespace
+
+qint64 QVZipArchive::unpackLimit()
+{
+    const double limit = QVConfig::current()->value(u"coursewareUnpackLimit"_s).toDouble(0);
+    // A JSON number may lie beyond 64 bits.
+    return limit >= 1 ? qint64(std::min(limit, 9.0e18)) : kDefaultUnpackLimit;
+}
 
 bool QVZipArchive::isSafeEntryName(const QString &name)
 {
@@ -79,6 +131,16 @@ QVZipArchive::Result QVZipArchive::unzipFileAtPath(const QString &archive, const
         result.error = u"not a zip archive"_s;
         return result;
     }
+    // The central directory first: nothing is written for a package that states too much.
+    const std::optional<quint64> stated = statedTotal(zip.get());
+    if (!stated) {
+        result.error = u"a damaged entry"_s;
+        return result;
+    }
+    if (*stated > quint64(unpackLimit())) {
+        result.error = u"the package states more than %1 bytes"_s.arg(unpackLimit());
+        return result;
+    }
     if (!QDir().mkpath(folder)) {
         result.error = u"the folder cannot be made"_s;
         return result;
@@ -104,18 +166,7 @@ QVZipArchive::Result QVZipArchive::unzipFileAtPath(const QString &archive, const
             QDir().mkpath(*target);
         } else {
             if (!QDir().mkpath(QFileInfo(*target).absolutePath()) ||
-                unzOpenCurrentFile(zip.get()) != UNZ_OK) {
-                result.error = u"an entry cannot be opened: "_s + name;
-                return result;
-            }
-            QSaveFile out(*target);
-            bool written = out.open(QIODevice::WriteOnly);
-            int read = 0;
-            while ((read = unzReadCurrentFile(zip.get(), buffer.data(), unsigned(buffer.size()))) > 0)
-                written = written && out.write(buffer.constData(), read) == read;
-            // Closing checks the entry's CRC.
-            const int closed = unzCloseCurrentFile(zip.get());
-            if (read < 0 || closed != UNZ_OK || !written || !out.commit()) {
+                !writeEntry(zip.get(), info, *target, buffer)) {
                 result.error = u"an entry cannot be read or written: "_s + name;
                 return result;
             }

@@ -144,22 +144,26 @@ void IMManager::handleMessage(int command, const QJsonObject &message)
     }
 }
 
+QJsonObject IMManager::chatRecord(const QJsonObject &data)
+{
+    QJsonObject chat = data;
+    const QJsonValue content = chat.value("content"_L1);
+    // On the wire the content is JSON text of its own.
+    if (content.isString() && !WJ::wj_isEmpty(content.toString())) {
+        if (const std::optional<QJsonValue> decoded = WJ::wj_jsonValueDecoded(content.toString()))
+            chat.insert("content"_L1, *decoded);
+        else
+            chat.remove("content"_L1);
+    }
+    return chat;
+}
+
 void IMManager::receiveChat(const QJsonObject &message)
 {
     const auto data = QVModelJson::object(message, "data"_L1);
     if (!data)
         return;
-    QJsonObject chat = *data;
-    const QJsonValue content = chat.value("content"_L1);
-    // On the wire the content is JSON text of its own.
-    if (content.isString() && !WJ::wj_isEmpty(content.toString())) {
-        const QJsonDocument decoded = QJsonDocument::fromJson(content.toString().toUtf8());
-        if (decoded.isObject())
-            chat.insert("content"_L1, decoded.object());
-        else
-            chat.remove("content"_L1);
-    }
-    if (const auto model = QVMessageModel::fromJson(chat))
+    if (const auto model = QVMessageModel::fromJson(chatRecord(*data)))
         multiDelegate()->invoke(&IMManagerDelegate::universalMessageModel, model);
 }
 

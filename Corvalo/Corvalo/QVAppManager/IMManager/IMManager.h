@@ -38,7 +38,10 @@ public:
     void sendMessage(const QString &message, qint64 msgType, bool uploaded = true);
     void sendClassroomCMD(qint64 notifyType, const QString &target = {}, const QString &to = {},
                           const QJsonObject &extras = {});
-    void sendClassroomCMD(qint64 notifyType, const QJsonObject &extras) { sendClassroomCMD(notifyType, {}, {}, extras); }
+    void sendClassroomCMD(qint64 notifyType, const QJsonObject &extras)
+    {
+        sendClassroomCMD(notifyType, {}, {}, extras);
+    }
     void sendClassroomCMD(qint64 notifyType, const QString &target, const QJsonObject &extras)
     {
         sendClassroomCMD(notifyType, target, {}, extras);
@@ -49,6 +52,10 @@ public:
     }
     // A quiz message: 1 publish, 2 answer (to the teacher), 3 end.
     void sendTestPaperWithModel(const TestPaperModel &model, qint64 notifyType);
+
+    // Any thread. The record a chat message's "data" is mapped from: a "content" text that is not
+    // empty is replaced by the JSON value it holds (the key goes when it holds no JSON).
+    static QJsonObject chatRecord(const QJsonObject &data);
 
 protected:
     WJ::OrderedMap loginMessage(const QVLinkProfile &profile) const override;

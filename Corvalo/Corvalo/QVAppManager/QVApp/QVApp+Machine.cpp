@@ -48,7 +48,7 @@ double QVApp::cpuUsage()
     const auto ticks = m_setup.machine->processorTicks();
     if (!ticks)
         return 0;
-    std::lock_guard guard(m_cpuUsageLock);
+    std::lock_guard guard(*m_cpuUsageLock);
     // A changed processor count starts over from the counts since boot.
     const bool haveBase = m_previousTicks.size() == ticks->size();
     double sum = 0;

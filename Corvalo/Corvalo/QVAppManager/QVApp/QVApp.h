@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <atomic>
@@ -137,7 +138,7 @@ public:
     QVMemberList &liveUsers() { return m_liveUsers; }
     QVMemberList &handupUsers() { return m_handupUsers; }
     QVMemberList &speakUsers() { return m_speakUsers; }
-    WJLocking &cpuUsageLock() { return m_cpuUsageLock; }
+    WJLocking &cpuUsageLock() { return *m_cpuUsageLock; }
 
     // Add or replace in place (same open id). Teachers stand ahead of the others; the hand-up
     // list renumbers every ranking and copies the user's own into serialNumber. Nothing happens
@@ -196,6 +197,13 @@ public:
     void setBroadcastStreamUrl(const QString &url) { m_broadcastStreamUrl = url; }
     // Replaces the built timetable address when set; nothing sets it.
     QString timetableURL() const { return m_timetableURL; }
+    // Stores that nothing sets or reads yet.
+    QString pushStreamUrl() const { return m_pushStreamUrl; }
+    void setPushStreamUrl(const QString &url) { m_pushStreamUrl = url; }
+    QString streamingUrl() const { return m_streamingUrl; }
+    void setStreamingUrl(const QString &url) { m_streamingUrl = url; }
+    bool isFullScreen() const { return m_isFullScreen; }
+    void setIsFullScreen(bool fullScreen) { m_isFullScreen = fullScreen; }
 
     // ---- Courseware, main thread ----
     qint64 resourceType() const { return m_resourceType; }
@@ -215,6 +223,13 @@ public:
     void setCoursewareURL(const QString &url) { m_coursewareURL = url; }
     qint64 coursewareIndex() const { return m_coursewareIndex; }
     void setCoursewareIndex(qint64 index) { m_coursewareIndex = index; }
+    // Stores that nothing reads yet.
+    qint64 showCoursewareRow() const { return m_showCoursewareRow; }
+    void setShowCoursewareRow(qint64 row) { m_showCoursewareRow = row; }
+    QString pptID() const { return m_pptID; }
+    void setPptID(const QString &id) { m_pptID = id; }
+    QString pptURL() const { return m_pptURL; }
+    void setPptURL(const QString &url) { m_pptURL = url; }
 
     // ---- Environment ----
     // Any thread. "Formal", or "Test" when the configuration tool's environment file, decrypted in
@@ -285,6 +300,13 @@ public:
     QString systemVersion();
     // "Model Identifier" of the report.
     QString deviceModel();
+    // Stores that nothing sets or reads yet.
+    QString systemLanguage() const { return m_systemLanguage; }
+    void setSystemLanguage(const QString &language) { m_systemLanguage = language; }
+    QVariantList systemFont() const { return m_systemFont; }
+    void setSystemFont(const QVariantList &fonts) { m_systemFont = fonts; }
+    QVariantMap systemFontDic() const { return m_systemFontDic; }
+    void setSystemFontDic(const QVariantMap &fonts) { m_systemFontDic = fonts; }
     // Any thread. The average processor load, 0 to 1, since the previous call (since boot on the
     // first); a processor whose ticks did not move counts as idle.
     double cpuUsage();
@@ -367,7 +389,7 @@ private:
     QString m_acctount, m_password, m_phoneNum, m_logPath;
 
     QVMemberList m_liveUsers, m_handupUsers, m_speakUsers;
-    WJLock m_cpuUsageLock;
+    const std::unique_ptr<WJLock> m_cpuUsageLock = WJLockCreate();
     std::atomic<qint64> m_speakType{0};
     std::atomic<qint64> m_serialNumber{0};
 
@@ -378,7 +400,8 @@ private:
     bool m_isAbnormal = false;
     bool m_isMICMute = true;
     QDateTime m_CPUThan80TimeDate, m_LAGThan200MSDate;
-    QString m_broadcastStreamUrl, m_timetableURL;
+    QString m_broadcastStreamUrl, m_timetableURL, m_pushStreamUrl, m_streamingUrl;
+    bool m_isFullScreen = false;
 
     qint64 m_resourceType = 0;
     QStringList m_zips;
@@ -387,6 +410,11 @@ private:
     qint64 m_pptType = 0;
     QString m_coursewareID, m_coursewareResurl, m_coursewareURL;
     qint64 m_coursewareIndex = 0;
+    qint64 m_showCoursewareRow = 0;
+    QString m_pptID, m_pptURL;
+    QString m_systemLanguage;
+    QVariantList m_systemFont;
+    QVariantMap m_systemFontDic;
 
     QPointer<QWidget> m_loginWC, m_classWC, m_timetableWC;
     bool m_isGiveUP = false;

@@ -32,18 +32,18 @@ public:
     // Runs fn(QList<QVMember>&) under the lock, for enumerations and multi-step changes.
     template<typename Fn> decltype(auto) withLock(Fn &&fn)
     {
-        std::lock_guard guard(m_lock);
+        std::lock_guard guard(*m_lock);
         return fn(m_users);
     }
     template<typename Fn> decltype(auto) withLock(Fn &&fn) const
     {
-        std::lock_guard guard(m_lock);
+        std::lock_guard guard(*m_lock);
         return fn(std::as_const(m_users));
     }
 
-    WJLocking &lock() const { return m_lock; }
+    WJLocking &lock() const { return *m_lock; }
 
 private:
-    mutable WJLock m_lock;
+    const std::unique_ptr<WJLock> m_lock = WJLockCreate();
     QList<QVMember> m_users;
 };

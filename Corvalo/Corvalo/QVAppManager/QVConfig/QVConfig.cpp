@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -125,6 +127,13 @@ bool QVConfig::build(QString *error)
             return false;
         }
     }
+    // The whiteboard login's password: six decimal digits, sent as a JSON number.
+    const QJsonValue password = m_root.value(u"whiteboardPassword"_s);
+    const double digits = password.toDouble(-1);
+    if (!password.isDouble() || digits < 0 || digits > 999999 || digits != std::floor(digits)) {
+        setError(error, u"the configuration has no \"whiteboardPassword\" of six decimal digits"_s);
+        return false;
+    }
     QString missing;
     m_table.clear();
     for (const QString &key : endpointKeys()) {
@@ -134,9 +143,11 @@ bool QVConfig::build(QString *error)
             return false;
         }
         for (const QString &environment : environments()) {
-            const auto address = expand(pattern, hosts.value(environment).toObject(), QJsonObject(), &missing);
+            const auto address =
+                expand(pattern, hosts.value(environment).toObject(), QJsonObject(), &missing);
             if (!address) {
-                setError(error, u"endpoint \"%1\" needs host \"%2\" in \"%3\""_s.arg(key, missing, environment));
+                setError(error,
+                         u"endpoint \"%1\" needs host \"%2\" in \"%3\""_s.arg(key, missing, environment));
                 return false;
             }
             m_table[key].insert(environment, *address);
@@ -158,11 +169,32 @@ bool QVConfig::build(QString *error)
 const QStringList &QVConfig::endpointKeys()
 {
     static const QStringList keys = {
-        u"BaseURL"_s, u"LearningCenter"_s, u"ALi_OSS_Image_URL"_s, u"ALi_OSS_Image_URL_2"_s, u"IM"_s, u"PPT"_s,
-        u"UserBehavior"_s, u"Update"_s, u"RefreshUserSession"_s, u"AccountLogin"_s, u"SmsLogin"_s,
-        u"SendSmsVerifyCode"_s, u"SendVoiceVerifyCode"_s, u"RegistImgVerifyCode"_s, u"Logout"_s, u"ST_Start"_s,
-        u"ST_MID_JPN"_s, u"TC_MID_JPN"_s, u"ST_MID_KOR"_s, u"ST_MID_DEU"_s, u"AuthKey"_s, u"MediaFileList"_s,
-        u"MediaThumbList"_s, u"ReceivedFlowerCount"_s, u"SaveCpuUsageRecord"_s, u"SaveDelayRecord"_s,
+        u"BaseURL"_s,
+        u"LearningCenter"_s,
+        u"ALi_OSS_Image_URL"_s,
+        u"ALi_OSS_Image_URL_2"_s,
+        u"IM"_s,
+        u"PPT"_s,
+        u"UserBehavior"_s,
+        u"Update"_s,
+        u"RefreshUserSession"_s,
+        u"AccountLogin"_s,
+        u"SmsLogin"_s,
+        u"SendSmsVerifyCode"_s,
+        u"SendVoiceVerifyCode"_s,
+        u"RegistImgVerifyCode"_s,
+        u"Logout"_s,
+        u"ST_Start"_s,
+        u"ST_MID_JPN"_s,
+        u"TC_MID_JPN"_s,
+        u"ST_MID_KOR"_s,
+        u"ST_MID_DEU"_s,
+        u"AuthKey"_s,
+        u"MediaFileList"_s,
+        u"MediaThumbList"_s,
+        u"ReceivedFlowerCount"_s,
+        u"SaveCpuUsageRecord"_s,
+        u"SaveDelayRecord"_s,
     };
     return keys;
 }
@@ -268,5 +300,6 @@ QVConfig::LiveRecording QVConfig::liveRecording() const
 {
     const QJsonObject live = m_root.value(u"liveRecording"_s).toObject();
     return LiveRecording{live.value(u"accessKeyId"_s).toString(), live.value(u"accessKeySecret"_s).toString(),
-                         live.value(u"transcodeGroupId"_s).toString(), live.value(u"domainName"_s).toString()};
+                         live.value(u"transcodeGroupId"_s).toString(),
+                         live.value(u"domainName"_s).toString()};
 }

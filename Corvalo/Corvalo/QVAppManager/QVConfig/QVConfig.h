@@ -14,7 +14,8 @@ class QVConfig
 {
 public:
     // The cloud account of the live-recording request; every field is empty unless configured.
-    struct LiveRecording {
+    struct LiveRecording
+    {
         QString accessKeyId;
         QString accessKeySecret;
         QString transcodeGroupId;
@@ -58,6 +59,7 @@ public:
     QString appKey() const;
     QString appID() const;
     QString bucket() const;
+    // Always present: a configuration without it is refused.
     int whiteboardPassword() const;
     QString thumbSignPrefix() const;
     // Test-only: a CA certificate that TLS connections trust besides the system's; empty in production.

@@ -56,31 +56,40 @@ void QVNetwork::getCoursewareListWithResourceType(int resourceType, int original
         QVParameters parameters = userSession();
         QString address;
         if (resourceType == 0) {
-            parameters.set(u"originalType"_s, qint64(originalType == 1 || originalType == 2 ? originalType : 1));
+            parameters.set(u"originalType"_s,
+                           qint64(originalType == 1 || originalType == 2 ? originalType : 1));
             address = P::classroomAddress({u"oss/sources/upload/list"_s});
         } else {
             parameters.set(u"channelID"_s, P::app().channelID());
             address = P::classroomAddress({u"oss/sources/channel/upload/list"_s});
         }
         const QString kind = resourceType == 0 ? u"用户"_s : u"频道"_s;
-        POST(address, parameters,
-             [=](const QJsonValue &answer) {
-                 QVLogDebug("获取'{}'课件列表：{}, 参数：{}, 结果：{}", kind, address, P::logged(parameters), P::logged(answer));
-                 if (success)
-                     success(answer);
-             },
-             [=](const QVNetworkError &error) {
-                 QVLogError("获取'{}'课件列表失败：{}, 参数：{} 结果：{}", kind, address, P::logged(parameters), P::logged(error));
-                 if (failure)
-                     failure(error);
-             });
+        POST(
+            address, parameters,
+            [=](const QJsonValue &answer) {
+                if (resourceType == 0)
+                    QVLogDebug("获取'用户'课件列表：{}, 参数：{}, 结果：{}", address, P::logged(parameters),
+                               P::logged(answer));
+                else
+                    QVLogDebug("获取'频道'课件列表：{}, 参数：{} 结果：{}", address, P::logged(parameters),
+                               P::logged(answer));
+                if (success)
+                    success(answer);
+            },
+            [=](const QVNetworkError &error) {
+                QVLogError("获取'{}'课件列表失败：{}, 参数：{} 结果：{}", kind, address,
+                           P::logged(parameters), P::logged(error));
+                if (failure)
+                    failure(error);
+            });
     });
 }
 
 void QVNetwork::getMediaFileList(QVSuccessBlock success, QVFailureBlock failure)
 {
     P::onMain([=] {
-        const QString address = getURLKey(u"MediaFileList"_s).value_or(QString()) + P::escapedSegment(P::app().channelID());
+        const QString address =
+            getURLKey(u"MediaFileList"_s).value_or(QString()) + P::escapedSegment(P::app().channelID());
         GET(address, QVParameters(), success, [failure](const QVNetworkError &error) {
             QVLogError("获取多媒体课件列表失败：{}", P::logged(error));
             if (failure)
@@ -97,12 +106,15 @@ void QVNetwork::getMediaThumbListWithCoursewareID(const QString &coursewareID, Q
             QVLogError("获取多媒体课件缩略图 couresewareID 为空!");
         QVParameters parameters;
         parameters.set(u"id"_s, coursewareID);
-        parameters.set(u"sign"_s, WJ::wj_SHA1String(QVConfig::current()->thumbSignPrefix() + coursewareID).value_or(QString()));
-        GET(getURLKey(u"MediaThumbList"_s).value_or(QString()), false, parameters, success, [failure](const QVNetworkError &error) {
-            QVLogError("获取多媒体课件缩略图失败：{}", P::logged(error));
-            if (failure)
-                failure(error);
-        });
+        parameters.set(
+            u"sign"_s,
+            WJ::wj_SHA1String(QVConfig::current()->thumbSignPrefix() + coursewareID).value_or(QString()));
+        GET(getURLKey(u"MediaThumbList"_s).value_or(QString()), false, parameters, success,
+            [failure](const QVNetworkError &error) {
+                QVLogError("获取多媒体课件缩略图失败：{}", P::logged(error));
+                if (failure)
+                    failure(error);
+            });
     });
 }
 
@@ -119,7 +131,8 @@ void QVNetwork::ossUploadFile(const QString &filePath, QVProgressBlock progress,
         QVParameters parameters = userSession();
         if (zip)
             parameters.set(u"uploadSource"_s, qint64(2));
-        const QString address = WJ::wj_urlEncode(P::classroomAddress({zip ? u"oss/zip/upload"_s : u"oss/ppt/upload"_s}));
+        const QString address =
+            WJ::wj_urlEncode(P::classroomAddress({zip ? u"oss/zip/upload"_s : u"oss/ppt/upload"_s}));
         auto file = std::make_unique<QFile>(filePath);
         if (!file->open(QIODevice::ReadOnly)) {
             const QVNetworkError error = P::makeError(QVNetworkError::FileError, file->errorString());
@@ -131,42 +144,50 @@ void QVNetwork::ossUploadFile(const QString &filePath, QVProgressBlock progress,
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         for (const auto &[name, value] : parameters.entries()) {
             QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + name.toUtf8() + '"'));
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QByteArray("form-data; name=\"" + name.toUtf8() + '"'));
             part.setBody(value.toString().toUtf8());
             multi->append(part);
         }
         QHttpPart filePart;
         filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           QByteArray("form-data; name=\"file\"; filename=\"" + QUrl::toPercentEncoding(QFileInfo(filePath).fileName()) + '"'));
-        filePart.setHeader(QNetworkRequest::ContentTypeHeader, QMimeDatabase().mimeTypeForFile(filePath).name().toUtf8());
+                           QByteArray("form-data; name=\"file\"; filename=\"" +
+                                      QUrl::toPercentEncoding(QFileInfo(filePath).fileName()) + '"'));
+        filePart.setHeader(QNetworkRequest::ContentTypeHeader,
+                           QMimeDatabase().mimeTypeForFile(filePath).name().toUtf8());
         filePart.setBodyDevice(file.get());
         file.release()->setParent(multi);
         multi->append(filePart);
 
-        QNetworkReply *reply = P::manager().post(P::request(QUrl::fromEncoded(address.toUtf8()), false), multi);
+        QNetworkReply *reply =
+            P::manager().post(P::request(QUrl::fromEncoded(address.toUtf8()), false), multi);
         multi->setParent(reply);
         if (progress) {
             // Qt reports (0, 0) once the body is sent: keep the caller's last real figure.
-            QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [progress](qint64 sent, qint64 total) {
-                if (total > 0)
-                    progress(sent, total);
-            });
+            QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                             [progress](qint64 sent, qint64 total) {
+                                 if (total > 0)
+                                     progress(sent, total);
+                             });
         }
         P::finishJson(
             reply, nullptr,
             [=](const QJsonValue &answer) {
                 if (isGranted(answer)) {
-                    QVLogDebug("上传成功：{} 参数：{} 结果：{}", address, P::logged(parameters), P::logged(answer));
+                    QVLogDebug("上传成功：{} 参数：{} 结果：{}", address, P::logged(parameters),
+                               P::logged(answer));
                     if (success)
                         success(answer);
                 } else {
-                    QVLogDebug("上传失败：{}, 参数：{} 结果：{}", address, P::logged(parameters), P::logged(answer));
+                    QVLogDebug("上传失败：{}, 参数：{} 结果：{}", address, P::logged(parameters),
+                               P::logged(answer));
                     if (failure)
                         failure(std::nullopt);
                 }
             },
             [=](const QVNetworkError &error) {
-                QVLogDebug("上传失败：{}, 参数：{} 结果：{}", address, P::logged(parameters), P::logged(error));
+                QVLogDebug("上传失败：{}, 参数：{} 结果：{}", address, P::logged(parameters),
+                           P::logged(error));
                 if (failure)
                     failure(error);
             });
@@ -178,20 +199,21 @@ void QVNetwork::ossDeleteUploadRecordId(qint64 uploadRecordId, QVSuccessBlock su
     P::onMain([=] {
         QVParameters parameters = userSession();
         parameters.set(u"uploadRecordId"_s, uploadRecordId);
-        POST(P::classroomAddress({u"oss/delete/source"_s}), parameters,
-             [=](const QJsonValue &answer) {
-                 if (isGranted(answer))
-                     QVLogInfo("课件已删除。ID：{}", uploadRecordId);
-                 else
-                     QVLogError("课件删除失败。ID：{}", answer.toObject().value(u"message"_s).toString());
-                 if (success)
-                     success(answer);
-             },
-             [=](const QVNetworkError &error) {
-                 QVLogError("课件删除失败！{}", P::logged(error));
-                 if (failure)
-                     failure(error);
-             });
+        POST(
+            P::classroomAddress({u"oss/delete/source"_s}), parameters,
+            [=](const QJsonValue &answer) {
+                if (isGranted(answer))
+                    QVLogInfo("课件已删除。ID：{}", uploadRecordId);
+                else
+                    QVLogError("课件删除失败。ID：{}", answer.toObject().value(u"message"_s).toString());
+                if (success)
+                    success(answer);
+            },
+            [=](const QVNetworkError &error) {
+                QVLogError("课件删除失败！{}", P::logged(error));
+                if (failure)
+                    failure(error);
+            });
     });
 }
 
@@ -205,14 +227,17 @@ void QVNetwork::getStreamingAddressWithSuccess(QVSuccessBlock success, QVFailure
         parameters.set(u"clientID"_s, app.clientID());
         parameters.set(u"url"_s, u"/%1/%2"_s.arg(channel ? channel->appID : QString(), app.channelID()));
         const QString address = getURLKey(u"AuthKey"_s).value_or(QString());
-        GET(address, parameters,
+        GET(
+            address, parameters,
             [=](const QJsonValue &answer) {
-                QVLogDebug("获取直播推流地址：{} 参数：{} 结果：{}", address, P::logged(parameters), P::logged(answer));
+                QVLogDebug("获取直播推流地址：{} 参数：{} 结果：{}", address, P::logged(parameters),
+                           P::logged(answer));
                 if (success)
                     success(answer);
             },
             [=](const QVNetworkError &error) {
-                QVLogDebug("获取直播推流地址失败：{}, 参数：{} 结果：{}", address, P::logged(parameters), P::logged(error));
+                QVLogDebug("获取直播推流地址失败：{}, 参数：{} 结果：{}", address, P::logged(parameters),
+                           P::logged(error));
                 if (failure)
                     failure(error);
             });
@@ -237,10 +262,10 @@ void QVNetwork::configureALiLiveWithSuccess(QVSuccessBlock success, QVFailureBlo
 {
     P::onMain([=] {
         const QVConfig::LiveRecording account = QVConfig::current()->liveRecording();
-        if (account.accessKeyId.isEmpty() || account.accessKeySecret.isEmpty() || account.transcodeGroupId.isEmpty()
-            || account.domainName.isEmpty()) {
-            const QVNetworkError error = P::makeError(QVNetworkError::NotConfigured,
-                                                      u"The cloud live account is not configured."_s);
+        if (account.accessKeyId.isEmpty() || account.accessKeySecret.isEmpty() ||
+            account.transcodeGroupId.isEmpty() || account.domainName.isEmpty()) {
+            const QVNetworkError error =
+                P::makeError(QVNetworkError::NotConfigured, u"The cloud live account is not configured."_s);
             QVLogError("配置阿里直播转点播:{}", error.localizedDescription);
             if (failure)
                 failure(error);
@@ -269,7 +294,8 @@ void QVNetwork::configureALiLiveWithSuccess(QVSuccessBlock success, QVFailureBlo
         const QString toSign = u"POST&"_s + percentEncode(u"/"_s) + u'&' + percentEncode(query);
         const QString signature = hmacSha1(account.accessKeySecret + u'&', toSign);
         const QString root = QVConfig::current()->fixedAddress(u"liveRecording"_s).value_or(QString());
-        const QString address = root + u'?' + query + u'&' + percentEncode(u"Signature"_s) + u'=' + percentEncode(signature);
+        const QString address =
+            root + u'?' + query + u'&' + percentEncode(u"Signature"_s) + u'=' + percentEncode(signature);
 
         QNetworkRequest request = P::request(QUrl::fromEncoded(address.toUtf8()), false);
         QNetworkReply *reply = P::manager().post(request, QByteArray());
@@ -277,7 +303,9 @@ void QVNetwork::configureALiLiveWithSuccess(QVSuccessBlock success, QVFailureBlo
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (status == 0) {
-                const QVNetworkError error = P::errorOf(reply, false).value_or(P::makeError(QVNetworkError::Transport, u"no answer"_s));
+                const QVNetworkError error =
+                    P::errorOf(reply, false)
+                        .value_or(P::makeError(QVNetworkError::Transport, u"no answer"_s));
                 QVLogError("配置阿里直播转点播:{}", P::logged(error));
                 if (failure)
                     failure(error);
@@ -286,13 +314,15 @@ void QVNetwork::configureALiLiveWithSuccess(QVSuccessBlock success, QVFailureBlo
             QJsonParseError parseError;
             const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
             if (document.isNull()) {
-                const QVNetworkError error = P::makeError(QVNetworkError::BadAnswer, parseError.errorString());
+                const QVNetworkError error =
+                    P::makeError(QVNetworkError::BadAnswer, parseError.errorString());
                 QVLogError("配置阿里直播转点播:{}", error.localizedDescription);
                 if (failure)
                     failure(error);
                 return;
             }
-            const QJsonValue answer = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+            const QJsonValue answer =
+                document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
             QVLogInfo("配置阿里直播转点播:{}", answer);
             if (success)
                 success(answer);
@@ -305,7 +335,8 @@ QString QVNetwork::getParamsString(const QVariantMap &parameters)
     QStringList pairs;
     for (auto it = parameters.begin(); it != parameters.end(); ++it)
         pairs.append(percentEncode(it.key()) + u'=' + percentEncode(it.value()));
-    std::sort(pairs.begin(), pairs.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(pairs.begin(), pairs.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return pairs.join(u'&');
 }
 

@@ -76,8 +76,13 @@ QString describeNetworkError(QNetworkReply *reply, int status)
 QNetworkAccessManager &QVNetworkPrivate::manager()
 {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Released as the event loop ends, while the threads its replies use still run: the
+        // application object's own end comes too late for them.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, manager,
+                         &QObject::deleteLater);
+    }
     return *manager;
 }
 

@@ -39,3 +39,8 @@ bool WJLock::tryLock()
     m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
     return true;
 }
+
+std::unique_ptr<WJLock> WJLockCreate()
+{
+    return std::make_unique<WJLock>();
+}

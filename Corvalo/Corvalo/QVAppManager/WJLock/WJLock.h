@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -33,3 +34,6 @@ private:
     std::mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
 };
+
+// Any thread. A new, unlocked lock: how QVApp makes each of its four locks.
+std::unique_ptr<WJLock> WJLockCreate();

@@ -5,19 +5,18 @@
 
 namespace {
 
-// Shared by every array, like one queue for all of them.
-std::shared_mutex &syncQueue()
-{
-    static std::shared_mutex lock;
-    return lock;
-}
-
 bool inRange(qsizetype index, qsizetype count)
 {
     return index >= 0 && index < count;
 }
 
 } // namespace
+
+std::shared_mutex &QVSafeMutableArray::syncQueue()
+{
+    static std::shared_mutex lock;
+    return lock;
+}
 
 QVSafeMutableArray::QVSafeMutableArray()
 {

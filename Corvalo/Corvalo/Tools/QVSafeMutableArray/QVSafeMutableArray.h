@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <limits>
+#include <shared_mutex>
 
 // Any thread. Reads share one process-wide reader-writer lock and writes take it exclusively, so
 // a read on any thread sees every write made before it, and a write to one array also holds up
@@ -15,6 +16,9 @@ public:
     static constexpr qsizetype NotFound = std::numeric_limits<qsizetype>::max();
 
     QVSafeMutableArray();
+
+    // The one reader-writer lock of every array, like one queue for all of them.
+    static std::shared_mutex &syncQueue();
 
     qsizetype count() const;
     // An invalid QVariant for an index at or beyond the count.

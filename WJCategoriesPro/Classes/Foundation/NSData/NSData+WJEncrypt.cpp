@@ -4,6 +4,9 @@
 #include "Foundation/NSData/WJOpenSSL.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 
+#include <openssl/core_names.h>
+#include <openssl/params.h>
+
 #include <memory>
 
 namespace WJ {
@@ -33,6 +36,14 @@ CipherChoice chooseCipher(CCAlgorithm algorithm, qsizetype keyLength, bool cbc)
         return {cbc ? "CAST5-CBC" : "CAST5-ECB", keyLength <= 4 ? 5 : qMin<qsizetype>(keyLength, 16), true};
     case CCAlgorithm::RC4:
         return {"RC4", qMin<qsizetype>(keyLength, 512), true};
+    case CCAlgorithm::RC2:
+        if (keyLength < 1 || keyLength > 128)
+            return {};
+        return {cbc ? "RC2-CBC" : "RC2-ECB", keyLength, true};
+    case CCAlgorithm::Blowfish:
+        if (keyLength < 8 || keyLength > 56)
+            return {};
+        return {cbc ? "BF-CBC" : "BF-ECB", keyLength, true};
     }
     return {};
 }
@@ -82,6 +93,14 @@ std::optional<QByteArray> wj_CCCryptData(const QByteArray &data, CCAlgorithm alg
         return std::nullopt;
     if (choice.variableKeyLength && !EVP_CIPHER_CTX_set_key_length(ctx.get(), int(key.size())))
         return std::nullopt;
+    if (algorithm == CCAlgorithm::RC2) {
+        // The effective key length is the key's own, not OpenSSL's default of 128 bits.
+        size_t bits = size_t(key.size()) * 8;
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_CIPHER_PARAM_RC2_KEYBITS, &bits),
+                                     OSSL_PARAM_construct_end()};
+        if (!EVP_CIPHER_CTX_set_params(ctx.get(), params))
+            return std::nullopt;
+    }
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
     const auto *ivBytes = iv ? reinterpret_cast<const unsigned char *>(vector.constData()) : nullptr;
     if (!EVP_CipherInit_ex2(ctx.get(), nullptr, keyBytes, ivBytes, enc, nullptr))

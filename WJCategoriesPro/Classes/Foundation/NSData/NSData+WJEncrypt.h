@@ -1,5 +1,5 @@
-// Symmetric ciphers for byte data: AES, DES, 3DES, CAST and RC4 with PKCS7 padding, in CBC mode when
-// an initialisation vector is given and in ECB mode when none is. Key texts and IVs are fitted to
+// Symmetric ciphers for byte data: AES, DES, 3DES, CAST, RC4, RC2 and Blowfish with PKCS7 padding, in CBC
+// mode when an initialisation vector is given and in ECB mode when none is. Key texts and IVs are fitted to
 // the algorithm by zero-filling or cutting. Keys are never logged.
 #pragma once
 
@@ -11,12 +11,16 @@ namespace WJ {
 
 /// Algorithms, numbered as the platform's cryptography library numbers them. The key is sized to:
 /// AES 16, 24 or 32 bytes (by the key's length, cut at 32); DES 8; 3DES 24; CAST 5 to 16; RC4 up to 512.
+/// RC2 (1 to 128 bytes, an effective key length of 8 bits a byte) and Blowfish (8 to 56 bytes) take
+/// the key as it is; a key outside those lengths gives nullopt.
 enum class CCAlgorithm : unsigned {
     AES = 0,
     DES = 1,
     TripleDES = 2,
     CAST = 3,
     RC4 = 4,
+    RC2 = 5,
+    Blowfish = 6,
 };
 
 enum class CCOperation : unsigned {

@@ -2,6 +2,14 @@
 
 namespace WJ {
 
+namespace {
+
+// Code that knows only Qt's maps (the log's masking) reads an ordered map as a QVariantMap.
+const bool convertsToVariantMap =
+    QMetaType::registerConverter<OrderedMap, QVariantMap>(&OrderedMap::toVariantMap);
+
+} // namespace
+
 OrderedMap::OrderedMap(std::initializer_list<Entry> entries)
 {
     for (const Entry &entry : entries)

@@ -14,7 +14,8 @@
 namespace WJ {
 
 /// QVariantMap sorts its keys; JSON bodies written by wj_jsonString() keep the order of this map
-/// instead. It nests in a QVariant (and in other OrderedMaps and QVariantLists).
+/// instead. It nests in a QVariant (and in other OrderedMaps and QVariantLists); a QVariant holding
+/// one converts to a QVariantMap.
 class OrderedMap
 {
 public:

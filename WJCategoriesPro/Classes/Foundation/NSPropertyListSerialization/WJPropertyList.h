@@ -1,4 +1,5 @@
-// Property lists in Apple's XML and binary ("bplist00") formats, as QVariant trees.
+// Property lists in Apple's XML and binary ("bplist00") formats, as QVariant trees; the OpenStep
+// text format is read too.
 #pragma once
 
 #include <QByteArray>
@@ -15,11 +16,13 @@ enum class PropertyListFormat {
 
 // Any thread.
 
-/// Reads an XML or binary property list: dictionaries become QVariantMap, arrays QVariantList,
-/// strings QString, integers qint64 (quint64 beyond its range), reals double, booleans bool,
-/// dates QDateTime in UTC, data QByteArray; a binary null becomes the null marker and a binary
-/// UID the dictionary {"CF$UID": n}. nullopt for anything malformed: truncated input, offsets or
-/// counts beyond the data, references that loop back, nesting deeper than 512.
+/// Reads a binary, XML or OpenStep property list: dictionaries become QVariantMap, arrays
+/// QVariantList, strings QString, integers qint64 (quint64 beyond its range), reals double,
+/// booleans bool, dates QDateTime in UTC, data QByteArray; a binary null becomes the null marker
+/// and a binary UID the dictionary {"CF$UID": n}. OpenStep text holds only dictionaries, arrays,
+/// strings and data. nullopt for anything malformed: truncated input, offsets or counts beyond the
+/// data or past 64 bits, references that loop back, shared references that would make more objects
+/// than the file has reference slots, nesting deeper than 512.
 std::optional<QVariant> propertyListFromData(const QByteArray &data);
 
 /// Writes a property list; nullopt when a value has no property-list form (the null marker,

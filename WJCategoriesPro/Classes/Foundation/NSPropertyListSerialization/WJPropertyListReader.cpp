@@ -1,6 +1,7 @@
 #include "Foundation/NSPropertyListSerialization/WJPropertyList.h"
 
 #include "Foundation/NSNull/NSNull+WJCommon.h"
+#include "Foundation/NSPropertyListSerialization/WJPropertyListOpenStep.h"
 
 #include <QDateTime>
 #include <QtEndian>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -26,10 +28,11 @@ constexpr double kReferenceEpoch = 978307200.0;
 
 QDateTime dateFromReference(double seconds)
 {
-    if (!std::isfinite(seconds))
+    // Milliseconds beyond 64 bits have no date.
+    const double msecs = (seconds + kReferenceEpoch) * 1000.0;
+    if (!std::isfinite(msecs) || std::abs(msecs) >= 9.2e18)
         return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround((seconds + kReferenceEpoch) * 1000.0)),
-                                          Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(msecs)), Qt::UTC);
 }
 
 class BinaryReader
@@ -57,6 +60,9 @@ public:
         m_objectCount = *count;
         m_tableOffset = qsizetype(*tableOffset);
         m_objectsEnd = m_tableOffset;
+        // A tree read from this file holds at most one object per reference slot the object area
+        // has room for; more means shared references multiply.
+        m_budget = quint64(m_objectsEnd - 8) / quint64(m_refSize) + 1;
         return object(*top, 0);
     }
 
@@ -104,10 +110,40 @@ private:
         return at >= 0 && at <= m_objectsEnd && bytes <= quint64(m_objectsEnd - at);
     }
 
+    // Each object is decoded once; a reference met again shares the value and counts its size again.
     std::optional<QVariant> object(quint64 ref, int depth)
     {
         if (depth > kMaxDepth)
             return std::nullopt;
+        const auto done = m_done.find(ref);
+        if (done != m_done.end())
+            return spend(done->second.size) ? std::optional<QVariant>(done->second.value) : std::nullopt;
+        const quint64 before = m_made;
+        std::optional<QVariant> value = decoded(ref, depth);
+        if (!value || !spend(1))
+            return std::nullopt;
+        m_done.emplace(ref, Decoded{*value, m_made - before});
+        return value;
+    }
+
+    // Counts objects made into the tree; false once they exceed the budget.
+    bool spend(quint64 objects)
+    {
+        if (objects > m_budget - m_made)
+            return false;
+        m_made += objects;
+        return true;
+    }
+
+    // The reference slots of count entries of refs references each, when they fit the object area.
+    bool fitsReferences(qsizetype at, quint64 count, quint64 refs) const
+    {
+        quint64 bytes = 0;
+        return !__builtin_mul_overflow(count, refs * quint64(m_refSize), &bytes) && fits(at, bytes);
+    }
+
+    std::optional<QVariant> decoded(quint64 ref, int depth)
+    {
         const auto start = offsetOf(ref);
         if (!start)
             return std::nullopt;
@@ -219,7 +255,7 @@ private:
     std::optional<QVariant> array(qsizetype at, int nibble, quint64 ref, int depth)
     {
         const auto count = length(at, nibble);
-        if (!count || !fits(at, *count * quint64(m_refSize)) || !enter(ref))
+        if (!count || !fitsReferences(at, *count, 1) || !enter(ref))
             return std::nullopt;
         QVariantList list;
         list.reserve(qsizetype(*count));
@@ -236,8 +272,7 @@ private:
     std::optional<QVariant> dictionary(qsizetype at, int nibble, quint64 ref, int depth)
     {
         const auto count = length(at, nibble);
-        if (!count || *count > quint64(m_objectsEnd) || !fits(at, *count * 2 * quint64(m_refSize)) ||
-            !enter(ref))
+        if (!count || !fitsReferences(at, *count, 2) || !enter(ref))
             return std::nullopt;
         QVariantMap map;
         const qsizetype values = at + qsizetype(*count) * m_refSize;
@@ -261,6 +296,14 @@ private:
     qsizetype m_tableOffset = 0;
     qsizetype m_objectsEnd = 0;
     std::vector<quint64> m_open;
+    struct Decoded
+    {
+        QVariant value;
+        quint64 size; // objects in the tree below and with it
+    };
+    std::unordered_map<quint64, Decoded> m_done;
+    quint64 m_budget = 0;
+    quint64 m_made = 0;
 };
 
 class XmlReader
@@ -384,7 +427,9 @@ std::optional<QVariant> propertyListFromData(const QByteArray &data)
 {
     if (data.startsWith("bplist"))
         return BinaryReader(data).read();
-    return XmlReader(data).read();
+    if (std::optional<QVariant> xml = XmlReader(data).read())
+        return xml;
+    return Internal::openStepPropertyList(data);
 }
 
 } // namespace WJ

@@ -64,6 +64,27 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped().replace(u"&quot;"_s, u"\""_s);
 }
 
+// XML 1.0 has no form for control characters other than tab and line breaks, for U+FFFE and U+FFFF
+// or for a lone surrogate: such text has no XML property-list form (the binary one holds it).
+bool xmlCanHold(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
 class XmlWriter
 {
 public:
@@ -94,6 +115,8 @@ private:
             }
             line(depth, u"<dict>"_s);
             for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                if (!xmlCanHold(it.key()))
+                    return false;
                 line(depth + 1, u"<key>"_s + escaped(it.key()) + u"</key>"_s);
                 if (!element(it.value(), depth + 1))
                     return false;
@@ -116,6 +139,8 @@ private:
             return true;
         }
         case Kind::String:
+            if (!xmlCanHold(value.toString()))
+                return false;
             line(depth, u"<string>"_s + escaped(value.toString()) + u"</string>"_s);
             return true;
         case Kind::Integer:
@@ -135,9 +160,14 @@ private:
         case Kind::Boolean:
             line(depth, value.toBool() ? u"<true/>"_s : u"<false/>"_s);
             return true;
-        case Kind::Date:
-            line(depth, u"<date>"_s + value.toDateTime().toUTC().toString(Qt::ISODate) + u"</date>"_s);
+        case Kind::Date: {
+            // ISO 8601 text holds the years 1 to 9999 only.
+            const QDateTime date = value.toDateTime().toUTC();
+            if (!date.isValid() || date.date().year() < 1 || date.date().year() > 9999)
+                return false;
+            line(depth, u"<date>"_s + date.toString(Qt::ISODate) + u"</date>"_s);
             return true;
+        }
         case Kind::Data:
             line(depth, u"<data>"_s);
             line(depth, QString::fromLatin1(value.toByteArray().toBase64()));

@@ -1,7 +1,8 @@
 #include "Foundation/NSString/WJPercentEscape.h"
 
-#include "Foundation/NSData/NSData+WJEncode.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
+
+#include <QStringDecoder>
 
 #include <array>
 
@@ -167,7 +168,13 @@ std::optional<QString> percentDecoded(QStringView text)
         bytes.append(char(high << 4 | low));
         i += 2;
     }
-    return wj_UTF8String(bytes);
+    // A leading U+FEFF is text here, not a byte-order mark: decoding gives back what was escaped.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
 }
 
 std::optional<QString> escapedPathText(QStringView text)

@@ -1,5 +1,7 @@
 #include "QVVideoViewFixture.h"
 
+#include "Corvalo/QVAppManager/IMManager/IMManager.h"
+
 namespace {
 
 struct Expected
@@ -28,37 +30,58 @@ const QString kEnabledTip = u"关闭该学员摄像头"_s;
 const QString kDisabledTip = u"摄像头关闭状态不可点击"_s;
 
 const StateCase kCases[] = {
-    {"student sees a student, microphone and camera on", u"2"_s,
+    {"student sees a student, microphone and camera on",
+     u"2"_s,
      uR"({"openID": "s", "userRole": "2", "realName": "小红", "micState": 1, "camState": 1})"_s,
-     {true, u"小窗口麦克风"_s, false, true, u"小窗口摄像头"_s, false, true, true, u"关闭他人"_s, kEnabledTip}},
-    {"student sees a banned student", u"2"_s,
+     {true, u"小窗口麦克风"_s, false, true, u"小窗口摄像头"_s, false, true, true, u"关闭他人"_s,
+      kEnabledTip}},
+    {"student sees a banned student",
+     u"2"_s,
      uR"({"openID": "s", "userRole": "2", "banState": 1, "banWebcamState": 1, "micState": 1, "camState": 1})"_s,
-     {true, u"小窗口麦克风禁用"_s, false, true, u"小窗口摄像头禁用"_s, false, true, false, u"关闭他人不可点"_s, kDisabledTip}},
-    {"student sees a student with both off", u"2"_s,
+     {true, u"小窗口麦克风禁用"_s, false, true, u"小窗口摄像头禁用"_s, false, true, false,
+      u"关闭他人不可点"_s, kDisabledTip}},
+    {"student sees a student with both off",
+     u"2"_s,
      uR"({"openID": "s", "userRole": "2", "micState": 2, "camState": 2})"_s,
-     {true, u"小窗口麦克风关闭"_s, false, true, u"小窗口摄像头关闭"_s, false, true, false, u"关闭他人不可点"_s, kDisabledTip}},
-    {"student sees the enlarged student", u"2"_s,
+     {true, u"小窗口麦克风关闭"_s, false, true, u"小窗口摄像头关闭"_s, false, true, false,
+      u"关闭他人不可点"_s, kDisabledTip}},
+    {"student sees the enlarged student",
+     u"2"_s,
      uR"({"openID": "s", "userRole": "2", "micState": 1, "camState": 1, "bigCameState": 1})"_s,
      {true, u"小窗口麦克风"_s, false, true, u"小窗口摄像头"_s, false, false, false, {}, kDisabledTip}},
-    {"teacher sees a student with the camera on", u"1"_s,
+    {"teacher sees a student with the camera on",
+     u"1"_s,
      uR"({"openID": "s", "userRole": "2", "micState": 1, "camState": 1})"_s,
      {true, u"小窗口麦克风"_s, false, true, u"小窗口摄像头"_s, true, true, true, u"关闭他人"_s, kEnabledTip}},
-    {"teacher sees the enlarged student", u"1"_s,
+    {"teacher sees the enlarged student",
+     u"1"_s,
      uR"({"openID": "s", "userRole": "2", "micState": 1, "camState": 1, "bigCameState": 1})"_s,
      {true, u"小窗口麦克风"_s, false, true, u"小窗口摄像头"_s, false, false, false, {}, kDisabledTip}},
-    {"teacher sees a student whose camera is banned", u"1"_s,
+    {"teacher sees a student whose camera is banned",
+     u"1"_s,
      uR"({"openID": "s", "userRole": "2", "banWebcamState": 1, "camState": 1})"_s,
-     {true, u"小窗口麦克风关闭"_s, false, true, u"小窗口摄像头禁用"_s, false, true, false, u"关闭他人不可点"_s, kDisabledTip}},
-    {"teacher sees a student whose camera is off", u"1"_s,
+     {true, u"小窗口麦克风关闭"_s, false, true, u"小窗口摄像头禁用"_s, false, true, false,
+      u"关闭他人不可点"_s, kDisabledTip}},
+    {"teacher sees a student whose camera is off",
+     u"1"_s,
      uR"({"openID": "s", "userRole": "2", "camState": 2})"_s,
-     {true, u"小窗口麦克风关闭"_s, false, true, u"小窗口摄像头关闭"_s, false, true, false, u"关闭他人不可点"_s, kDisabledTip}},
-    {"teacher's own tile", u"1"_s, uR"({"openID": "42", "userRole": "1", "micState": 1, "camState": 1})"_s,
+     {true, u"小窗口麦克风关闭"_s, false, true, u"小窗口摄像头关闭"_s, false, true, false,
+      u"关闭他人不可点"_s, kDisabledTip}},
+    {"teacher's own tile",
+     u"1"_s,
+     uR"({"openID": "42", "userRole": "1", "micState": 1, "camState": 1})"_s,
      {false, {}, false, false, {}, true, false, true, {}, kEnabledTip}},
-    {"student sees the speaking teacher", u"2"_s, uR"({"openID": "t", "userRole": "1", "micState": 1, "camState": 1})"_s,
+    {"student sees the speaking teacher",
+     u"2"_s,
+     uR"({"openID": "t", "userRole": "1", "micState": 1, "camState": 1})"_s,
      {false, {}, true, false, {}, false, true, true, u"关闭他人"_s, kEnabledTip}},
-    {"student sees the silent teacher", u"2"_s, uR"({"openID": "t", "userRole": "1", "micState": 2, "camState": 2})"_s,
+    {"student sees the silent teacher",
+     u"2"_s,
+     uR"({"openID": "t", "userRole": "1", "micState": 2, "camState": 2})"_s,
      {true, u"小窗口麦克风关闭"_s, false, false, {}, false, true, false, u"关闭他人不可点"_s, kDisabledTip}},
-    {"student's own tile", u"2"_s, uR"({"openID": "42", "userRole": "2", "micState": 1, "camState": 1})"_s,
+    {"student's own tile",
+     u"2"_s,
+     uR"({"openID": "42", "userRole": "2", "micState": 1, "camState": 1})"_s,
      {true, u"小窗口麦克风"_s, false, true, u"小窗口摄像头"_s, false, false, true, {}, kEnabledTip}},
 };
 
@@ -82,7 +105,8 @@ TEST_F(QVVideoViewTest, stateTableOverMemberRecords)
         EXPECT_EQ(!tile->micGifImageView()->isHidden(), e.gifShown);
         EXPECT_EQ(!tile->camera()->isHidden(), e.cameraShown);
         if (e.cameraShown)
-            EXPECT_TRUE(sameImage(tile->camera()->defaultIcon(), e.cameraImage)) << e.cameraImage.toStdString();
+            EXPECT_TRUE(sameImage(tile->camera()->defaultIcon(), e.cameraImage))
+                << e.cameraImage.toStdString();
         EXPECT_EQ(!tile->changeMax()->isHidden(), e.changeMaxShown);
         QVCustomChangeImageButton *hide = tile->closeOtherCameraBtn();
         EXPECT_EQ(!hide->isHidden(), e.hideButtonShown);
@@ -145,6 +169,17 @@ TEST_F(QVVideoViewTest, unknownOpenIdKeepsTheDrawing)
     EXPECT_EQ(tile->name()->text(), u"小红"_s);
 }
 
+TEST_F(QVVideoViewTest, theMessagingLinkIsFetchedOnFirstUse)
+{
+    const bool madeBefore = IMManager::isShared();
+    auto tile = makeTile();
+    if (!madeBefore) {
+        EXPECT_FALSE(IMManager::isShared()) << "a new tile leaves the link alone";
+    }
+    EXPECT_EQ(&tile->imManager(), &IMManager::sharedIM());
+    EXPECT_TRUE(IMManager::isShared());
+}
+
 TEST_F(QVVideoViewTest, offMicButtonRule)
 {
     const struct
@@ -173,14 +208,15 @@ TEST_F(QVVideoViewTest, avatarShowsTheDefaultThenTheLoadedImage)
     const QString path = m_dir.filePath(u"avatar.png"_s);
     ASSERT_TRUE(red.save(path));
     auto tile = makeTile();
-    tile->setUserModel(member(uR"({"openID": "s", "userRole": "2", "avatar": "%1"})"_s
-                                  .arg(QUrl::fromLocalFile(path).toString())));
+    tile->setUserModel(member(
+        uR"({"openID": "s", "userRole": "2", "avatar": "%1"})"_s.arg(QUrl::fromLocalFile(path).toString())));
     EXPECT_TRUE(sameImage(tile->avatarImage(), u"头像_默认"_s));
     QTRY_COMPARE(tile->avatarImage().size(), QSize(40, 40));
     const QImage drawn = tile->grab().toImage();
     EXPECT_EQ(drawn.pixel(tile->width() / 2, tile->height() / 2) & 0xffffff, 0xff0000u);
     // A broken address keeps the default.
-    tile->setUserModel(member(uR"({"openID": "s2", "userRole": "2", "avatar": "file:///nonexistent/a.png"})"_s));
+    tile->setUserModel(
+        member(uR"({"openID": "s2", "userRole": "2", "avatar": "file:///nonexistent/a.png"})"_s));
     QTest::qWait(50);
     EXPECT_TRUE(sameImage(tile->avatarImage(), u"头像_默认"_s));
 }

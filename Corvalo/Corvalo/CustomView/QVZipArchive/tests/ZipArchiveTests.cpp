@@ -1,6 +1,9 @@
 #include "Corvalo/CustomView/QVZipArchive/QVZipArchive.h"
 
 #include "CoursewarePackages.h"
+#include "RawZip.h"
+
+#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -105,6 +108,73 @@ TEST_F(ZipArchive, DamagedArchivesFailAndLeaveNoFolder)
         EXPECT_FALSE(QFileInfo::exists(folder));
         EXPECT_FALSE(QFile::exists(zip));
     }
+}
+
+TEST_F(ZipArchive, EveryEntryMustBeReadToItsStatedSizeAndMatchItsCrc)
+{
+    const QByteArray page = "page bytes, page bytes, page bytes";
+    struct Case
+    {
+        const char *what;
+        rawzip::Entry entry;
+        bool ok;
+    };
+    const QList<Case> cases = {
+        {"honest", {"a.txt", page}, true},
+        {"honest, stored", {"a.txt", page, std::nullopt, std::nullopt, false}, true},
+        // A complete 4-byte stream under a header that states 1,200 bytes: minizip stops early and
+        // skips its own CRC check.
+        {"ends before its size", {"a.txt", "abcd", 1200, 0x5db0f92e}, false},
+        {"ends before its size, right CRC of 4 bytes", {"a.txt", "abcd", 1200, std::nullopt}, false},
+        {"wrong CRC", {"a.txt", page, std::nullopt, 0x12345678}, false},
+        {"stored, ends before its size", {"a.txt", "abcd", 1200, 0x5db0f92e, false}, false},
+    };
+    for (const Case &c : cases) {
+        const QString zip = archive(rawzip::archive({{"first.txt", "kept?"}, c.entry}));
+        const QString folder = QDir(caches()).filePath(u"f5"_s);
+        const QVZipArchive::Result result = QVZipArchive::unzipWithPath(zip, folder);
+        EXPECT_EQ(result.ok, c.ok) << c.what;
+        if (c.ok) {
+            QFile file(QDir(folder).filePath(u"a.txt"_s));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+            EXPECT_EQ(file.readAll(), c.entry.data) << c.what;
+            QDir(folder).removeRecursively();
+        } else {
+            EXPECT_TRUE(allFiles().isEmpty())
+                << c.what << allFiles().join(u' ').toStdString(); // the archive gone too
+        }
+    }
+}
+
+TEST_F(ZipArchive, PackagesThatStateMoreThanTheConfiguredTotalAreRefusedBeforeAnythingIsWritten)
+{
+    const std::shared_ptr<const QVConfig> shipped = QVConfig::current();
+    EXPECT_EQ(QVZipArchive::unpackLimit(), qint64(2) << 30); // the default, without a setting
+    QVConfig::setCurrent(
+        std::make_shared<const QVConfig>(shipped->withValue(u"coursewareUnpackLimit"_s, 1 << 20)));
+    EXPECT_EQ(QVZipArchive::unpackLimit(), 1 << 20);
+    const QByteArray zeros(3 << 20, '\0'); // some 3 KB packed
+    const QByteArray part(600 << 10, '\0');
+    const QList<QList<rawzip::Entry>> bombs = {
+        {{"small.txt", "small"}, {"zeros.bin", zeros}},
+        {{"one.bin", part}, {"two.bin", part}}, // each below the total, together above it
+        // The sizes are 32-bit in the headers: four near 4 GiB must not wrap around to little.
+        {{"a", "x", 0xffffffffu}, {"b", "x", 0xffffffffu}, {"c", "x", 0xffffffffu}, {"d", "x", 0xffffffffu}},
+    };
+    for (const QList<rawzip::Entry> &bomb : bombs) {
+        const QByteArray bytes = rawzip::archive(bomb);
+        EXPECT_LT(bytes.size(), 64 << 10);
+        const QString folder = QDir(caches()).filePath(u"f6"_s);
+        const QVZipArchive::Result result = QVZipArchive::unzipWithPath(archive(bytes), folder);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(allFiles().isEmpty()) << allFiles().join(u' ').toStdString();
+    }
+    // Right at the total is still fine.
+    const QString folder = QDir(caches()).filePath(u"f7"_s);
+    EXPECT_TRUE(
+        QVZipArchive::unzipWithPath(archive(rawzip::archive({{"one.bin", QByteArray(1 << 20, 'x')}})), folder)
+            .ok);
+    QVConfig::setCurrent(shipped);
 }
 
 TEST_F(ZipArchive, NameChecks)

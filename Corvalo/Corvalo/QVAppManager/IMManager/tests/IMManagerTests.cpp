@@ -305,6 +305,38 @@ TEST_F(IMManagerTest, DispatchesTheTeachersMessages)
     EXPECT_EQ(listener.calls().presence.size(), 2);
 }
 
+TEST(IMChatRecord, ContentTextIsReplacedByTheValueItHolds)
+{
+    const QJsonObject inner{{"body"_L1, u"你好"_s}, {"name"_L1, u"小明"_s}};
+    const struct
+    {
+        const char *what;
+        QJsonValue content;
+        std::optional<QJsonValue> mapped; // nothing: the key is gone
+    } cases[] = {
+        {"an object", u"{\"body\":\"你好\",\"name\":\"小明\"}"_s, inner},
+        {"an array", u"[1,\"two\"]"_s, QJsonArray{1, u"two"_s}},
+        {"an empty array", u" [] "_s, QJsonArray{}},
+        {"no JSON", u"plain words"_s, std::nullopt},
+        {"blank text stays", u"  "_s, u"  "_s},
+        {"an object already (the local echo)", inner, inner},
+        {"a number stays", 7, 7},
+    };
+    for (const auto &c : cases) {
+        const QJsonObject record = IMManager::chatRecord({{"id"_L1, u"m1"_s}, {"content"_L1, c.content}});
+        EXPECT_EQ(record.value("id"_L1), u"m1"_s) << c.what;
+        if (c.mapped) {
+            EXPECT_EQ(record.value("content"_L1), *c.mapped) << c.what;
+        } else {
+            EXPECT_FALSE(record.contains("content"_L1)) << c.what;
+        }
+    }
+    const auto model =
+        QVMessageModel::fromJson(IMManager::chatRecord({{"content"_L1, u"{\"body\":\"hi\"}"_s}}));
+    ASSERT_TRUE(model->content);
+    EXPECT_EQ(model->content->body, u"hi"_s);
+}
+
 TEST(IMCommandModel, LabelsAndMapping)
 {
     struct Case

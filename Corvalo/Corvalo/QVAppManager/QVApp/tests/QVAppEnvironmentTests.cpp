@@ -19,23 +19,31 @@ protected:
         m_second = keys.value(u"secondPass"_s).toString();
     }
 
-    QVApp &appWith(const QString &cachesRoot = QString())
+    QVApp::Setup setupWith(const QString &cachesRoot) const
     {
         QVApp::Setup setup;
         setup.cachesRoot = cachesRoot.isEmpty() ? m_dir.filePath(u"Caches"_s) : cachesRoot;
         setup.settingsFile = m_dir.filePath(u"defaults.ini"_s);
         setup.machine = std::make_shared<MachineProfile>(machineRoot());
         setup.environmentFile = m_dir.filePath(u"Server_1"_s);
-        m_app = std::make_unique<QVApp>(setup);
+        return setup;
+    }
+
+    // A new QVApp in place of the one before: references to that one are gone.
+    QVApp &appWith(const QString &cachesRoot = QString())
+    {
+        m_app = std::make_unique<QVApp>(setupWith(cachesRoot));
         return *m_app;
     }
 
-    // The configuration tool's two passes, as the tool writes them for this machine.
+    // The configuration tool's two passes, as the tool writes them for this machine. The key is
+    // this machine's: a QVApp of its own gives it, so the one under test stays.
     void writeEnvironment(const QString &finalText)
     {
+        QVApp keyMaker(setupWith(QString()));
         const QString inner = WJ::wj_encryptedWithAESUsingKey(finalText, m_second).value();
         const QString outer =
-            WJ::wj_encryptedWithAESUsingKey(u"v1.0"_s + inner, appWith().ps(m_firstBase)).value();
+            WJ::wj_encryptedWithAESUsingKey(u"v1.0"_s + inner, keyMaker.ps(m_firstBase)).value();
         writeRaw(outer.toUtf8());
     }
 

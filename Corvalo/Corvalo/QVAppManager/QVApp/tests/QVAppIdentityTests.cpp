@@ -134,6 +134,52 @@ TEST_F(QVAppTest, CollectionsAndCourseware)
     EXPECT_EQ(app().uploadingRows(), (QList<qint64>{1}));
 }
 
+TEST_F(QVAppTest, StoresThatNothingReadsYetStartEmptyAndKeepWhatIsSet)
+{
+    QVApp &a = app();
+    EXPECT_FALSE(a.isFullScreen());
+    EXPECT_EQ(a.showCoursewareRow(), 0);
+    for (const QString &text :
+         {a.pushStreamUrl(), a.streamingUrl(), a.pptID(), a.pptURL(), a.systemLanguage()})
+        EXPECT_TRUE(text.isNull());
+    EXPECT_TRUE(a.systemFont().isEmpty());
+    EXPECT_TRUE(a.systemFontDic().isEmpty());
+
+    a.setIsFullScreen(true);
+    a.setShowCoursewareRow(3);
+    a.setPushStreamUrl(u"rtmp://push"_s);
+    a.setStreamingUrl(u"https://play"_s);
+    a.setPptID(u"ppt-1"_s);
+    a.setPptURL(u"https://ppt"_s);
+    a.setSystemLanguage(u"zh-Hans"_s);
+    a.setSystemFont({u"PingFang SC"_s});
+    a.setSystemFontDic({{u"title"_s, u"PingFang SC"_s}});
+    const QStringList kept{a.pushStreamUrl(), a.streamingUrl(), a.pptID(), a.pptURL(), a.systemLanguage()};
+    EXPECT_EQ(kept,
+              (QStringList{u"rtmp://push"_s, u"https://play"_s, u"ppt-1"_s, u"https://ppt"_s, u"zh-Hans"_s}));
+    EXPECT_TRUE(a.isFullScreen());
+    EXPECT_EQ(a.showCoursewareRow(), 3);
+    EXPECT_EQ(a.systemFont(), QVariantList{u"PingFang SC"_s});
+    EXPECT_EQ(a.systemFontDic().value(u"title"_s), u"PingFang SC"_s);
+}
+
+TEST_F(QVAppTest, EachOfTheFourListsHasALockOfItsOwn)
+{
+    QVApp &a = app();
+    WJLocking *locks[] = {&a.liveUsers().lock(), &a.handupUsers().lock(), &a.speakUsers().lock(),
+                          &a.cpuUsageLock()};
+    for (WJLocking *lock : locks) {
+        ASSERT_TRUE(lock->tryLock()); // made unlocked
+        for (WJLocking *other : locks) {
+            if (other != lock) {
+                EXPECT_TRUE(other->tryLock()); // and not shared with another list
+                other->unlock();
+            }
+        }
+        lock->unlock();
+    }
+}
+
 class FakeWindows : public QVWindowFactory
 {
 public:

@@ -24,7 +24,8 @@ QVConfig shipped()
 
 TEST(QVConfig, ShippedTableHasEveryKeyInBothEnvironmentsWithItsSchemeAndPath)
 {
-    struct Row {
+    struct Row
+    {
         QString key;
         QString scheme; // empty: a bare host
         QString tail;   // path, query and fragment after the host
@@ -48,8 +49,10 @@ TEST(QVConfig, ShippedTableHasEveryKeyInBothEnvironmentsWithItsSchemeAndPath)
         {u"ST_Start"_s, u"https"_s, u"/ssoJump.do"_s},
         {u"ST_MID_JPN"_s, u"http"_s, u"/study/?fromPage=corvalo&fromType=ios"_s},
         {u"TC_MID_JPN"_s, u"https"_s, u"/center.html#/CourseTable?fromPage=corvalo&fromType=ios"_s},
-        {u"ST_MID_KOR"_s, u"http"_s, u"/learnCenter/index.html?lang=2&fromPage=corvalo&fromType=ios#/learnHome"_s},
-        {u"ST_MID_DEU"_s, u"http"_s, u"/learnCenter/index.html?lang=1&fromPage=corvalo&fromType=ios#/learnHome"_s},
+        {u"ST_MID_KOR"_s, u"http"_s,
+         u"/learnCenter/index.html?lang=2&fromPage=corvalo&fromType=ios#/learnHome"_s},
+        {u"ST_MID_DEU"_s, u"http"_s,
+         u"/learnCenter/index.html?lang=1&fromPage=corvalo&fromType=ios#/learnHome"_s},
         {u"AuthKey"_s, u"https"_s, u"/rest/v1/app/channelAuth/getAuthKey"_s},
         {u"MediaFileList"_s, u"https"_s, u"/rest/v1/channel/channelCourseware/"_s},
         {u"MediaThumbList"_s, u"http"_s, u"/op/gf/webapi/getScenes"_s},
@@ -105,8 +108,8 @@ TEST(QVConfig, FixedAddressesUseTheFormalHostsInEveryEnvironment)
     EXPECT_EQ(token.path(), u"/rest/v1/qiniu/getToken"_s);
     EXPECT_EQ(token.authority(), QUrl(*config.endpoint(u"Update"_s, u"Formal"_s)).authority());
     EXPECT_NE(token.authority(), QUrl(*config.endpoint(u"Update"_s, u"Test"_s)).authority());
-    for (const QString &name : {u"publicAddress"_s, u"liveRecording"_s, u"forgottenPassword"_s, u"downloadPage"_s,
-                                u"questionnaire"_s, u"fileSite"_s, u"storageUpload"_s})
+    for (const QString &name : {u"publicAddress"_s, u"liveRecording"_s, u"forgottenPassword"_s,
+                                u"downloadPage"_s, u"questionnaire"_s, u"fileSite"_s, u"storageUpload"_s})
         EXPECT_TRUE(config.fixedAddress(name)) << name.toStdString();
     EXPECT_EQ(config.fixedAddress(u"forgottenPassword"_s)->section(u'/', 3), u"reset/resetpwd.do#step1"_s);
 }
@@ -136,13 +139,43 @@ TEST(QVConfig, BrokenFilesAreRefusedWithTheReason)
     QFile file(kShipped);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    struct Case {
+    struct Case
+    {
         QString what;
         std::function<QJsonObject(QJsonObject)> edit;
         QString reason;
     };
     const QList<Case> cases = {
-        {u"no key"_s, [](QJsonObject r) { r.remove(u"appKey"_s); return r; }, u"appKey"_s},
+        {u"no key"_s,
+         [](QJsonObject r) {
+             r.remove(u"appKey"_s);
+             return r;
+         },
+         u"appKey"_s},
+        {u"no whiteboard password"_s,
+         [](QJsonObject r) {
+             r.remove(u"whiteboardPassword"_s);
+             return r;
+         },
+         u"whiteboardPassword"_s},
+        {u"a password as text"_s,
+         [](QJsonObject r) {
+             r.insert(u"whiteboardPassword"_s, u"135790"_s);
+             return r;
+         },
+         u"whiteboardPassword"_s},
+        {u"a password of seven digits"_s,
+         [](QJsonObject r) {
+             r.insert(u"whiteboardPassword"_s, 1357900);
+             return r;
+         },
+         u"whiteboardPassword"_s},
+        {u"a fractional password"_s,
+         [](QJsonObject r) {
+             r.insert(u"whiteboardPassword"_s, 1357.5);
+             return r;
+         },
+         u"whiteboardPassword"_s},
         {u"no endpoint"_s,
          [](QJsonObject r) {
              QJsonObject e = r.value(u"endpoints"_s).toObject();

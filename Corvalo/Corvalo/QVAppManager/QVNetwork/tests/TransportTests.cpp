@@ -2,7 +2,12 @@
 // answers and their failures, time-outs and the main-thread delivery of every block.
 #include "SchoolFixture.h"
 
+#include "Corvalo/QVAppManager/QVNetwork/QVNetworkPrivate.h"
+
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTimer>
 #include <QThreadPool>
 
 using namespace Qt::StringLiterals;
@@ -195,6 +200,17 @@ TEST_F(Transport, ACancelledTaskReportsItsCancellationOnce)
     EXPECT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.localizedDescription, u"cancelled"_s);
     EXPECT_TRUE(task->isFinished());
+}
+
+TEST_F(Transport, TheSharedManagerIsReleasedWhenTheApplicationQuits)
+{
+    const QPointer<QNetworkAccessManager> first = &QVNetworkPrivate::manager();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_TRUE(first.isNull()) << "released with the event loop's end, before the application object goes";
+    // Asked for again, a new one serves.
+    const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f); });
+    EXPECT_EQ(outcome->successes, 1);
 }
 
 } // namespace

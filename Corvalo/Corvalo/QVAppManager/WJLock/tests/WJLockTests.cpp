@@ -29,6 +29,17 @@ TEST(WJLock, TryLockIsRefusedElsewhereUntilUnlocked)
     EXPECT_TRUE(tryLockOnOtherThread(lock));
 }
 
+TEST(WJLock, TheCreationFunctionMakesANewFreeLockEachTime)
+{
+    const std::unique_ptr<WJLock> first = WJLockCreate();
+    const std::unique_ptr<WJLock> second = WJLockCreate();
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->tryLock());
+    EXPECT_TRUE(tryLockOnOtherThread(*second));
+    EXPECT_FALSE(tryLockOnOtherThread(*first));
+    first->unlock();
+}
+
 TEST(WJLock, ExcludesConcurrentWriters)
 {
     WJLock lock;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,20 @@ TEST(QVSafeMutableArray, OutOfRangeAndNilAreHarmless)
     array.removeAllObjects();
     array.removeLastObject();
     EXPECT_EQ(array.count(), 0);
+}
+
+TEST(QVSafeMutableArray, EveryArraySharesTheOneQueue)
+{
+    QVSafeMutableArray first;
+    QVSafeMutableArray second;
+    first.addObject(1);
+    // While a write holds the shared queue, a read of another array waits for it.
+    std::unique_lock writing(QVSafeMutableArray::syncQueue());
+    std::future<qsizetype> read = std::async(std::launch::async, [&] { return second.count(); });
+    EXPECT_EQ(read.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    writing.unlock();
+    EXPECT_EQ(read.get(), 0);
+    EXPECT_EQ(&QVSafeMutableArray::syncQueue(), &QVSafeMutableArray::syncQueue());
 }
 
 TEST(QVSafeMutableArray, ConcurrentWritersAndReaders)
