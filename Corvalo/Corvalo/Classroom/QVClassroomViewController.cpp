@@ -2,9 +2,8 @@
 
 #include "Corvalo/Base/QVWindow.h"
 #include "Corvalo/Classroom/Panels/QVClassroomControlsBar.h"
-#include "Corvalo/Classroom/Panels/QVClassroomDelayLabel.h"
+#include "Corvalo/Classroom/Panels/QVClassroomNetworkMask.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
-#include "Corvalo/Classroom/Panels/QVConnectionMaskCover.h"
 #include "Corvalo/Classroom/Panels/QVStagePlaceholder.h"
 #include "Corvalo/Classroom/Relay/QVClassroomRelay.h"
 #include "Corvalo/Classroom/Session/QVClassroomPresence.h"
@@ -62,7 +61,8 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
       m_session(std::make_unique<QVClassroomSession>(dependencies.app, dependencies.services)),
       m_presence(std::make_unique<QVClassroomPresence>(*m_session)),
       m_relay(std::make_unique<QVClassroomRelay>(*m_session, m_presence.get())),
-      m_maskFactory([](QWidget *parent) { return new QVConnectionMaskCover(parent); })
+      m_maskFactory(
+          [&app = dependencies.app](QWidget *parent) { return new QVClassroomNetworkMask(app, parent); })
 {
     m_session->setView(this);
     m_header = new QWidget(this);
@@ -127,7 +127,6 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     auto *bottom = new QHBoxLayout(m_bottomBar);
     bottom->setContentsMargins(10, 0, 10, 0);
     setControls(new QVClassroomControlsBar(*m_session));
-    setIndicators(new QVClassroomDelayLabel);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(6);
@@ -168,6 +167,8 @@ void QVClassroomViewController::setSideList(QVClassroomSideList *sideList)
 {
     m_sideList = sideList;
     m_sideListHost->setPanel(sideList ? sideList->sideListWidget() : new QWidget);
+    m_sideListHost->setTabsVisible(!sideList);
+    updateListCount();
 }
 
 void QVClassroomViewController::setControls(QVClassroomControls *controls)
@@ -401,8 +402,12 @@ void QVClassroomViewController::updatePopUpButton()
 
 void QVClassroomViewController::updateListCount()
 {
-    m_sideListHost->onlineButton()->setStringValue(u"在线 (%1)"_s.arg(m_app.liveUsers().count()));
-    m_sideListHost->raiseHand()->setStringValue(u"举手 (%1)"_s.arg(m_app.handupUsers().count()));
+    const QString online = u"在线 (%1)"_s.arg(m_app.liveUsers().count());
+    const QString raised = u"举手 (%1)"_s.arg(m_app.handupUsers().count());
+    m_sideListHost->onlineButton()->setStringValue(online);
+    m_sideListHost->raiseHand()->setStringValue(raised);
+    if (m_sideList)
+        m_sideList->setListTitles(online, raised);
 }
 
 void QVClassroomViewController::reloadSideList()
