@@ -15,6 +15,7 @@
 #include "Corvalo/Setting/Health/LAGView.h"
 #include "Corvalo/Setting/Health/QVCPUUsageView.h"
 #include "Corvalo/Setting/Health/QVNetworkReachabilityView.h"
+#include "Corvalo/Setting/Window/QVSettingViewController.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -154,6 +155,27 @@ TEST_F(ClassroomWindowTest, TeachersQuizOpensTheQuizWindowAndTheAnswerGoesBack)
     const QJsonObject answer = m_messaging->receivedCommand(103).last().json;
     EXPECT_EQ(answer.value(u"notifyType"_s).toInt(), 2);
     EXPECT_EQ(events, QStringList{u"答题-提交答题"_s});
+}
+
+TEST_F(ClassroomWindowTest, DeviceCheckOpensOverTheClassroomAndItsEndRejoinsTheMediaRoom)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    ASSERT_TRUE(waitFor([&] { return m_ppt->connectStatus() == 1; }));
+    QPointer<QVSettingViewController> check = QVOpenClassroomSettings(window, 1, *m_av);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->type(), 1);
+    EXPECT_EQ(check->parentWidget(), window.window());
+    EXPECT_EQ(check->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(check->isVisible());
+    // Both checks done, closing the window ends the check and rejoins the media room.
+    m_av->leaveChannelAndDestroy();
+    ASSERT_FALSE(m_av->hasThunderEngine());
+    m_app->setIsTestSpaker(2);
+    m_app->setIsTestMIC(2);
+    check->close();
+    EXPECT_TRUE(m_av->hasThunderEngine());
+    ASSERT_TRUE(waitFor([&] { return check.isNull(); }));
 }
 
 TEST_F(ClassroomWindowTest, FailedJoinWarnsAndReachesTheQuit)
