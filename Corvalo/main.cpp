@@ -12,6 +12,8 @@
 #include "Corvalo/Login/QVEntryServices.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/Setting/DeviceCheck/QVDeviceCheckPages.h"
+#include "Corvalo/Setting/QVSettingsPageRegistry.h"
+#include "Corvalo/Setting/QVSettingsProductionServices.h"
 #include "Platform/URLEvents/URLEventChannel.h"
 #include "SnipManager.h"
 
@@ -39,6 +41,7 @@ int main(int argc, char *argv[])
 
     ClassroomShellServices services;
     registerDeviceCheckPages();
+    registerSettingsPages(QVProductionSettingsPageServices, QVProductionCameraServices);
     AppDelegate delegate(services);
     delegate.setQuitQuestion(warningQuitQuestion);
     delegate.applicationWillFinishLaunching();

@@ -2,10 +2,9 @@
 
 #include "Corvalo/Base/QVWindow.h"
 #include "Corvalo/Classroom/Panels/QVClassroomControlsBar.h"
-#include "Corvalo/Classroom/Panels/QVClassroomDelayLabel.h"
+#include "Corvalo/Classroom/Panels/QVClassroomNetworkMask.h"
+#include "Corvalo/Classroom/Panels/QVClassroomStage.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
-#include "Corvalo/Classroom/Panels/QVConnectionMaskCover.h"
-#include "Corvalo/Classroom/Panels/QVStagePlaceholder.h"
 #include "Corvalo/Classroom/Relay/QVClassroomRelay.h"
 #include "Corvalo/Classroom/Session/QVClassroomPresence.h"
 #include "Corvalo/Classroom/Session/QVClassroomRules.h"
@@ -62,7 +61,8 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
       m_session(std::make_unique<QVClassroomSession>(dependencies.app, dependencies.services)),
       m_presence(std::make_unique<QVClassroomPresence>(*m_session)),
       m_relay(std::make_unique<QVClassroomRelay>(*m_session, m_presence.get())),
-      m_maskFactory([](QWidget *parent) { return new QVConnectionMaskCover(parent); })
+      m_maskFactory(
+          [&app = dependencies.app](QWidget *parent) { return new QVClassroomNetworkMask(app, parent); })
 {
     m_session->setView(this);
     m_header = new QWidget(this);
@@ -81,9 +81,6 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     m_speakingArea = new QVClassroomSpeakingArea(m_app, dependencies.av, dependencies.loader, this);
     m_sideListHost = new QVClassroomSideListHost(this);
     m_bottomBar = new QWidget(this);
-    auto *placeholder = new QVStagePlaceholder(m_stageHost);
-    m_stage = placeholder;
-    m_session->setStage(m_stage);
 
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(90, 4, 12, 4);
@@ -106,7 +103,6 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
 
     auto *stageLayout = new QVBoxLayout(m_stageHost);
     stageLayout->setContentsMargins(0, 0, 0, 0);
-    stageLayout->addWidget(placeholder);
 
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +123,6 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     auto *bottom = new QHBoxLayout(m_bottomBar);
     bottom->setContentsMargins(10, 0, 10, 0);
     setControls(new QVClassroomControlsBar(*m_session));
-    setIndicators(new QVClassroomDelayLabel);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(6);
@@ -168,6 +163,8 @@ void QVClassroomViewController::setSideList(QVClassroomSideList *sideList)
 {
     m_sideList = sideList;
     m_sideListHost->setPanel(sideList ? sideList->sideListWidget() : new QWidget);
+    m_sideListHost->setTabsVisible(!sideList);
+    updateListCount();
 }
 
 void QVClassroomViewController::setControls(QVClassroomControls *controls)
@@ -301,7 +298,8 @@ void QVClassroomViewController::updateCourseTitle()
     m_courseTitle->setText(u"当前课程：%1"_s.arg(channel->name));
     m_courseTime->setText(
         u"上课时间：%1 %2 - %3"_s.arg(channel->openDate, channel->startTime, channel->endTime));
-    m_stage->setState(channel->liveState);
+    if (m_stage)
+        m_stage->setState(channel->liveState);
 }
 
 void QVClassroomViewController::updateAnchorView()
@@ -319,7 +317,8 @@ void QVClassroomViewController::updateAnchorView()
     if (!enlarged) {
         if (speaker)
             speaker->bigCameState = 2;
-        m_stage->showCourseware();
+        if (m_stage)
+            m_stage->showCourseware();
     } else {
         if (m_session->videoModel3()->uid() == channel->anchorID) {
             m_teacherArea->anchorView()->show();
@@ -328,9 +327,9 @@ void QVClassroomViewController::updateAnchorView()
             speaker->bigCameState = 1;
         }
         QWidget *large = m_session->videoModel3()->backgroudView;
-        if (large && large->isHidden())
+        if (m_stage && large && large->isHidden())
             m_stage->showCourseware();
-        else
+        else if (m_stage)
             m_stage->showCoursewareWithType(0);
     }
     showOrHiddenVideo();
@@ -401,8 +400,12 @@ void QVClassroomViewController::updatePopUpButton()
 
 void QVClassroomViewController::updateListCount()
 {
-    m_sideListHost->onlineButton()->setStringValue(u"在线 (%1)"_s.arg(m_app.liveUsers().count()));
-    m_sideListHost->raiseHand()->setStringValue(u"举手 (%1)"_s.arg(m_app.handupUsers().count()));
+    const QString online = u"在线 (%1)"_s.arg(m_app.liveUsers().count());
+    const QString raised = u"举手 (%1)"_s.arg(m_app.handupUsers().count());
+    m_sideListHost->onlineButton()->setStringValue(online);
+    m_sideListHost->raiseHand()->setStringValue(raised);
+    if (m_sideList)
+        m_sideList->setListTitles(online, raised);
 }
 
 void QVClassroomViewController::reloadSideList()
@@ -417,7 +420,7 @@ void QVClassroomViewController::showTipText(const QString &text)
         m_tipView->dismiss();
     m_tipView = new QVTipView;
     m_tipView->setTipText(text);
-    m_tipView->showWithView(m_stage->stageWidget());
+    m_tipView->showWithView(m_stageHost);
 }
 
 void QVClassroomViewController::updateTeacherTile()

@@ -2,18 +2,19 @@
 // and hands the user's actions and the listener calls to it.
 //
 // How later panels plug in (each setter before the window is first shown, main thread):
-//   setStage(QVClassroomStage *)        the stage in the centre (QVShowView); until then QVStagePlaceholder.
+//   setStage(QVClassroomStage *)        the stage in the centre (QVShowView); the area stays empty without.
 //   setSideList(QVClassroomSideList *)  the chat and member lists under the three tabs.
 //   setControls(QVClassroomControls *)  speaker, microphone and flower controls at the bottom.
 //   setIndicators(QVClassroomIndicators *) the delay and load indicators at the bottom right.
 //   setMaskFactory(QVClassroomMaskFactory) the connection mask made at each drop.
 //   setTileActions(QVVideoViewDelegate *)  what the buttons of the two video tiles do.
 // A panel that is a QWidget becomes the window's child; the controller owns it from then on.
+// QVAssembleClassroom (QVClassroomAssembly.h) installs the production panels; the connection mask
+// is the network-loss mask unless setMaskFactory gives another.
 // The session (session()) holds the state every panel draws from; the relay (relay()) is the one
 // listener to register with the links and the media facade.
 #pragma once
 
-#include "Corvalo/QVAppManager/QVApp/QVLaunchParametersReceiver.h"
 #include "Corvalo/Base/QVViewController.h"
 #include "Corvalo/Classroom/Panels/QVClassroomPanels.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSideListHost.h"
@@ -22,6 +23,7 @@
 #include "Corvalo/Classroom/Services/QVClassroomServices.h"
 #include "Corvalo/Classroom/Session/QVClassroomSessionView.h"
 #include "Corvalo/CustomView/QVVideoView/QVVideoView.h"
+#include "Corvalo/QVAppManager/QVApp/QVLaunchParametersReceiver.h"
 
 #include <QPointer>
 
@@ -159,7 +161,6 @@ private:
     std::unique_ptr<QVClassroomRelay> m_relay;
 
     QVClassroomStage *m_stage = nullptr;
-    std::unique_ptr<QVClassroomStage> m_ownStage; // the placeholder while no stage is set
     QVClassroomSideList *m_sideList = nullptr;
     QVClassroomControls *m_controls = nullptr;
     QVClassroomIndicators *m_indicators = nullptr;

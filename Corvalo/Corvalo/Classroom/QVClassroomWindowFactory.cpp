@@ -1,6 +1,7 @@
 #include "QVClassroomWindowFactory.h"
 
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/QVClassroomAssembly.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
 #include "Corvalo/Classroom/Services/QVClassroomRealServices.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
@@ -25,6 +26,7 @@ QWidget *QVClassroomWindowFactory::makeClassroomWindow()
                                                  AVManager::sharedAV());
     auto *controller = new QVClassroomViewController(
         {app, services->services(), AVManager::sharedAV(), QVImageLoader::sharedLoader()});
+    QVAssembleClassroom(*controller, QVProductionClassroomParts());
     services->attach(controller->relay());
     // The services go after the controller's session and relay.
     QObject::connect(controller, &QObject::destroyed, [services] { delete services; });

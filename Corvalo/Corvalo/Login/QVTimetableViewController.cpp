@@ -1,6 +1,5 @@
 #include "Corvalo/Login/QVTimetableViewController.h"
 
-#include "Corvalo/QVAppManager/QVApp/QVLaunchPayload.h"
 #include "Corvalo/Base/QVTitleButton.h"
 #include "Corvalo/Base/QVWindow.h"
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
@@ -14,6 +13,7 @@
 #include "Corvalo/Login/QVTimetablePopView.h"
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVApp/QVLaunchPayload.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "Foundation/NSString/NSString+WJURLEncode.h"
@@ -305,9 +305,14 @@ void QVTimetableViewController::closeEntryWindow()
     window()->hide();
 }
 
-void QVTimetableViewController::logout()
+void QVTimetableViewController::clearPage()
 {
     m_url.clear();
+    m_webView->setUrl(QUrl(u"about:blank"_s));
+}
+
+void QVTimetableViewController::logout()
+{
     // The pop-up's own button may be the caller.
     if (m_popView) {
         m_popView->hide();
@@ -321,8 +326,7 @@ void QVTimetableViewController::logout()
             if (!self)
                 return;
             self->m_app.setIsLogout(true);
-            // The next user never sees this user's page, not even before the new one paints.
-            self->m_webView->setUrl(QUrl(u"about:blank"_s));
+            self->clearPage();
             self->window()->hide();
             if (QWidget *login = self->m_app.loginWC())
                 login->show();

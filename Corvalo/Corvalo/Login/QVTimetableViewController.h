@@ -3,13 +3,13 @@
 // avatar and name with the account pop-up, the support button, the version and the back button.
 #pragma once
 
-#include "Corvalo/QVAppManager/QVApp/QVLaunchParametersReceiver.h"
 #include "Corvalo/Base/QVViewController.h"
 #include "Corvalo/CustomView/QVLoadingView/QVLoadingView.h"
 #include "Corvalo/Login/QVClassroomEntry.h"
 #include "Corvalo/Login/QVClassroomSearch.h"
 #include "Corvalo/Login/QVClassroomSearchPanel.h"
 #include "Corvalo/Login/QVTimetablePopView.h"
+#include "Corvalo/QVAppManager/QVApp/QVLaunchParametersReceiver.h"
 
 #include <QJsonValue>
 #include <QPointer>
@@ -47,6 +47,9 @@ public:
     QString url();
     // The account pop-up's button and the page's "iosCorvaloEnterLoginProcess".
     void logout();
+    // Forgets the page address and blanks the page, so the next user never sees this user's page,
+    // not even before the new one paints.
+    void clearPage();
     // Authorises the classroom that QVApp's launch fields name (Part of the entry road).
     void loginAuth();
     // A URL-scheme launch stored its parameters in QVApp.

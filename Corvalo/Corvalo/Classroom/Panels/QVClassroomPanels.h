@@ -25,6 +25,8 @@ public:
     virtual void scrollToBottom() = 0;
     // Adds a chat row (at most 1000 are kept in the session's discussArray).
     virtual void updateMessageModel(const std::shared_ptr<QVMessageModel> &model) = 0;
+    // The side list draws its own tabs; these are the titles of the second and third.
+    virtual void setListTitles(const QString &online, const QString &raisedHands) = 0;
     // The flower animation over the list; it removes itself when it completes.
     virtual void playFlowerAnimation() {}
 };

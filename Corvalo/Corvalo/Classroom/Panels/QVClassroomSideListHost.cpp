@@ -10,12 +10,15 @@ using namespace Qt::StringLiterals;
 
 QVClassroomSideListHost::QVClassroomSideListHost(QWidget *parent)
     : QWidget(parent), m_discussButton(new QVLabeButton(u"讨论"_s, this)),
-      m_onlineButton(new QVLabeButton(this)), m_raiseHand(new QVLabeButton(this)), m_stack(new QStackedLayout)
+      m_onlineButton(new QVLabeButton(this)), m_raiseHand(new QVLabeButton(this)), m_tabs(new QWidget(this)),
+      m_stack(new QStackedLayout)
 {
-    auto *tabs = new QHBoxLayout;
+    auto *tabs = new QHBoxLayout(m_tabs);
+    tabs->setContentsMargins(0, 0, 0, 0);
     QVLabeButton *const buttons[] = {m_discussButton, m_onlineButton, m_raiseHand};
     for (qint64 index = 0; index < 3; ++index) {
         QVLabeButton *button = buttons[index];
+        button->setParent(m_tabs);
         button->setProperty("tag", 500 + index);
         tabs->addWidget(button);
         connect(button, &QVLabeButton::clicked, this, [this, index] {
@@ -26,7 +29,7 @@ QVClassroomSideListHost::QVClassroomSideListHost(QWidget *parent)
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(tabs);
+    layout->addWidget(m_tabs);
     layout->addLayout(m_stack, 1);
     setPanel(new QWidget);
     selectList(0);
@@ -41,6 +44,11 @@ void QVClassroomSideListHost::setPanel(QWidget *panel)
     m_panel = panel;
     if (panel)
         m_stack->addWidget(panel);
+}
+
+void QVClassroomSideListHost::setTabsVisible(bool visible)
+{
+    m_tabs->setVisible(visible);
 }
 
 void QVClassroomSideListHost::selectList(qint64 listType)

@@ -27,6 +27,8 @@ public:
     // The panel below the tabs; the host owns it from now on and drops the one before.
     void setPanel(QWidget *panel);
     QWidget *panel() const { return m_panel; }
+    // Hidden for a panel that draws its own tabs.
+    void setTabsVisible(bool visible);
 
     // Tags 500, 501, 502.
     QVLabeButton *discussButton() const { return m_discussButton; }
@@ -39,6 +41,7 @@ private:
     QVLabeButton *m_discussButton;
     QVLabeButton *m_onlineButton;
     QVLabeButton *m_raiseHand;
+    QWidget *m_tabs;
     QStackedLayout *m_stack;
     QWidget *m_panel = nullptr;
 };

@@ -1,6 +1,5 @@
 // The stage as the classroom drives it: courseware, the broadcast stream, the waiting and ended
-// states and the enlarged video. QVShowView implements it; until it is installed the controller
-// uses QVStagePlaceholder.
+// states and the enlarged video. QVShowView implements it.
 #pragma once
 
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 // session over them with a temporary QVApp and a three-member classroom.
 #pragma once
 
-#include "Corvalo/Classroom/Panels/QVStagePlaceholder.h"
+#include "Corvalo/Classroom/Panels/QVClassroomStage.h"
 #include "Corvalo/Classroom/Services/QVClassroomServices.h"
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
 #include "Corvalo/Classroom/Session/QVClassroomSessionView.h"
@@ -349,6 +349,51 @@ inline QJsonObject usersAnswer(const QList<QVMember> &users)
 }
 
 // A session over fakes in a live joined lesson: teacher "9001", the user "1001" and "1002".
+// The stage as the session drives it: it keeps what it was told.
+class FakeStage final : public QVClassroomStage
+{
+public:
+    FakeStage() { m_backgroundView.hide(); }
+    QWidget *stageWidget() override { return &m_widget; }
+    QWidget *backgroundView() override { return &m_backgroundView; }
+    QWidget *preview() override { return &m_preview; }
+    void setState(qint64 liveState) override { m_state = liveState; }
+    void showCourseware() override { m_backgroundView.hide(); }
+    void showCoursewareWithType(qint64 type) override { m_type = type; }
+    void changeType(qint64 type) override { m_type = type; }
+    void abnormal() override {}
+    void play() override { m_playing = true; }
+    void stopPlay() override { m_playing = false; }
+    void finishClass() override
+    {
+        m_pptModel = nullptr;
+        m_coursewareModel = nullptr;
+        m_type = 0;
+    }
+    void setPptModel(const std::shared_ptr<PPTModel> &model) override { m_pptModel = model; }
+    void setCoursewareModel(const std::shared_ptr<PPTModel> &model) override { m_coursewareModel = model; }
+    std::shared_ptr<PPTModel> pptModel() const override { return m_pptModel; }
+    std::shared_ptr<PPTModel> coursewareModel() const override { return m_coursewareModel; }
+    void changeMediaScene(qint64) override {}
+    void hideFlowerStatistics() override {}
+    void setShrinkButtonVisible(bool visible) override { m_shrinkVisible = visible; }
+
+    qint64 state() const { return m_state; }
+    qint64 type() const { return m_type; }
+    bool isPlaying() const { return m_playing; }
+    bool shrinkButtonVisible() const { return m_shrinkVisible; }
+
+private:
+    QWidget m_widget;
+    QWidget m_backgroundView{&m_widget};
+    QWidget m_preview{&m_backgroundView};
+    qint64 m_state = 0;
+    qint64 m_type = 0;
+    bool m_playing = false;
+    bool m_shrinkVisible = false;
+    std::shared_ptr<PPTModel> m_pptModel, m_coursewareModel;
+};
+
 class SessionTest : public ::testing::Test
 {
 public:
@@ -438,7 +483,7 @@ public:
     FakeReachability reachability;
     FakeSleep sleep;
     FakeView view{journal};
-    QVStagePlaceholder stage;
+    FakeStage stage;
     QWidget tile1, preview1{&tile1}, tile2, preview2{&tile2};
     std::unique_ptr<QVClassroomSession> m_session;
 };

@@ -4,7 +4,6 @@
 #include "ClassroomWindowFixture.h"
 
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
-#include "Corvalo/Classroom/Panels/QVStagePlaceholder.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "ScriptedLesson.h"

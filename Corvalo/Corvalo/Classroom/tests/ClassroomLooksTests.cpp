@@ -4,10 +4,11 @@
 
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
-#include "Corvalo/Classroom/Panels/QVStagePlaceholder.h"
+#include "Corvalo/Classroom/Stage/QVShowView.h"
 #include "LocalMedia/LocalDevices.h"
 #include "LocalMedia/SimulatedRoom.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -19,11 +20,12 @@ TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
     m_app->channelInfo()->liveState = 1;
     m_app->setAutoOpenCamera(true);
     QVClassroomViewController &window = openWindow();
-    auto *stage = dynamic_cast<QVStagePlaceholder *>(window.stage());
+    auto *stage = dynamic_cast<QVShowView *>(window.stage());
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(waitFor([&] { return m_ppt->connectStatus() == 1; }));
     QTest::qWait(100);
-    EXPECT_EQ(stage->text(), u"即将上课"_s);
+    EXPECT_EQ(stage->state(), 1);
+    EXPECT_FALSE(stage->icon()->isHidden()) << "the waiting picture";
     EXPECT_EQ(window.speakingArea()->speakButton()->text(), u"禁止举手"_s);
     EXPECT_TRUE(window.teacherArea()->anchorView()->isHidden());
     shoot(u"1-before-class"_s);
@@ -57,7 +59,8 @@ TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
     m_teacher->command(2);
     ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->liveState == 3; }));
     QTest::qWait(200);
-    EXPECT_EQ(stage->text(), u"即将上课"_s);
+    EXPECT_EQ(stage->state(), 3);
+    EXPECT_FALSE(stage->icon()->isHidden()) << "the waiting picture";
     EXPECT_TRUE(stage->backgroundView()->isHidden());
     EXPECT_EQ(m_app->speakUsers().count(), 0);
     EXPECT_EQ(window.speakingArea()->speakButton()->text(), u"禁止举手"_s);

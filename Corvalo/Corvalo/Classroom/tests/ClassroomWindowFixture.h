@@ -10,12 +10,14 @@
 #include "ScriptedTeacher.h"
 #include "WhiteboardServer.h"
 
+#include "Corvalo/Classroom/QVClassroomAssembly.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
 #include "Corvalo/Classroom/Relay/QVClassroomRelay.h"
 #include "Corvalo/Classroom/Services/QVClassroomRealServices.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
+#include "Platform/StreamPlayer/VLCStreamPlayer.h"
 
 #include <QImage>
 
@@ -94,7 +96,25 @@ protected:
         ASSERT_TRUE(waitFor([&] { return entered; }, 8000));
     }
 
-    // Opens the classroom window as the entry does once the requests have answered.
+    // The production panels over the test's own links; snips and reported events are counted.
+    QVClassroomParts parts()
+    {
+        return {*m_app,
+                *m_im,
+                *m_ppt,
+                *m_loader,
+                VLCStreamPlayer::factory(),
+                [](QVSuccessBlock success, QVFailureBlock failure) {
+                    QVNetwork::getStreamUrlWithType(0, std::move(success), std::move(failure));
+                },
+                [this] { ++captures; },
+                [] { return nullptr; },
+                [this](const QString &eventName) { events.append(eventName); },
+                &QVNetwork::fileSiteAddress};
+    }
+
+    // Opens the classroom window, assembled as the window factory does, once the entry requests
+    // have answered.
     QVClassroomViewController &
     openWindow(std::function<QVClassroomServices(const QVClassroomServices &)> adjust = {})
     {
@@ -107,6 +127,7 @@ protected:
         const QVClassroomServices services = adjust ? adjust(real) : real;
         m_controller = std::make_unique<QVClassroomViewController>(
             QVClassroomViewController::Dependencies{*m_app, services, *m_av, *m_loader});
+        QVAssembleClassroom(*m_controller, parts());
         m_services->attach(m_controller->relay());
         m_app->setIsOpened(true);
         m_controller->resize(1280, 800);
@@ -127,6 +148,8 @@ protected:
     }
 
     bool realCheckIn = false; // the check-in at its real second
+    int captures = 0;
+    QStringList events;
     std::unique_ptr<linktest::ScaledTimings> m_timings;
     std::unique_ptr<school::MessagingServer> m_messaging;
     std::unique_ptr<school::WhiteboardServer> m_whiteboard;

@@ -1,15 +1,28 @@
-// The classroom window against the stand-in school: opening, check-in, the mask over a dropped
-// link, the failed join and leaving.
+// The classroom window against the stand-in school: opening, check-in, the production panels
+// (stage, chat, indicators, quiz), the mask over a dropped link, the failed join and leaving.
 #include "ClassroomWindowFixture.h"
 
+#include "Corvalo/Classroom/Chat/QVChatComposer.h"
+#include "Corvalo/Classroom/Chat/QVSideListModel.h"
+#include "Corvalo/Classroom/Panels/QVClassroomChatList.h"
+#include "Corvalo/Classroom/Panels/QVClassroomHealthIndicators.h"
+#include "Corvalo/Classroom/Panels/QVClassroomNetworkMask.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
-#include "Corvalo/Classroom/Panels/QVStagePlaceholder.h"
+#include "Corvalo/Classroom/Quiz/QVTestPaperViewController.h"
+#include "Corvalo/Classroom/Stage/QVShowView.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
+#include "Corvalo/Setting/Health/LAGView.h"
+#include "Corvalo/Setting/Health/QVCPUUsageView.h"
+#include "Corvalo/Setting/Health/QVNetworkReachabilityView.h"
+#include "Corvalo/Setting/Window/QVSettingViewController.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+
+#include <thread>
 
 namespace {
 
@@ -64,10 +77,105 @@ TEST_F(ClassroomWindowTest, DroppedMessagingLinkMasksUntilTheNextHeartbeatAnswer
     EXPECT_TRUE(window.maskView()->isVisible());
     EXPECT_EQ(window.session().maskTitle(), u"与服务器的连接已断开，正在重连，请稍后"_s);
     EXPECT_EQ(window.maskView()->geometry(), QRect(0, 40, window.width(), window.height() - 40));
+    // The network-loss mask fills the cover with the session's title; the delay shows the drop.
+    auto *mask = dynamic_cast<QVClassroomNetworkMask *>(window.maskView());
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->reachabilityView()->title(), window.session().maskTitle());
+    EXPECT_EQ(mask->reachabilityView()->geometry(), mask->rect());
+    EXPECT_TRUE(m_app->isAbnormal());
+    auto *indicators = dynamic_cast<QVClassroomHealthIndicators *>(window.indicators());
+    ASSERT_NE(indicators, nullptr);
+    EXPECT_EQ(indicators->lagView()->LAG(), -1);
     shoot(u"classroom-mask"_s);
     ASSERT_TRUE(m_messaging->start());
     ASSERT_TRUE(waitFor([&] { return window.maskView() == nullptr; }, 8000));
     EXPECT_EQ(m_im->connectStatus(), 1);
+}
+
+TEST_F(ClassroomWindowTest, AssembledWindowHasTheStageChatAndIndicators)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    auto *stage = dynamic_cast<QVShowView *>(window.stage());
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(window.isAncestorOf(stage));
+    EXPECT_EQ(window.session().stage(), stage);
+    EXPECT_EQ(window.session().videoModel3()->backgroudView, stage->backgroundView());
+
+    // The chat panel draws the tabs; the host's own are hidden and the titles reach the panel's.
+    auto *chat = dynamic_cast<QVClassroomChatList *>(window.sideListHost()->panel());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(window.sideListHost()->onlineButton()->isVisibleTo(&window));
+    EXPECT_TRUE(chat->onlineButton()->isVisibleTo(&window));
+    EXPECT_EQ(chat->onlineButton()->text(), u"在线 (3)"_s);
+    EXPECT_EQ(chat->raiseHand()->text(), u"举手 (1)"_s);
+    // The teacher's chat arrives through the relay; the snip button starts the snip.
+    m_teacher->chat(u"大家好"_s);
+    ASSERT_TRUE(waitFor([&] { return chat->model().rowCount() == 1; }));
+    EXPECT_EQ(chat->model().message(0)->content->body, u"大家好"_s);
+    chat->composer()->snipButton()->click();
+    EXPECT_EQ(captures, 1);
+
+    // A delay measured on a link's thread reaches the delay bars and the load bar once.
+    auto *indicators = dynamic_cast<QVClassroomHealthIndicators *>(window.indicators());
+    ASSERT_NE(indicators, nullptr);
+    EXPECT_TRUE(window.isAncestorOf(indicators));
+    QFile stat(m_dir.filePath(u"machine/proc/stat"_s));
+    ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
+    stat.write("cpu0 42 0 0 58 0 0 0\n");
+    stat.close();
+    std::thread([&] { window.relay().callbackDelay(123.4); }).join();
+    ASSERT_TRUE(waitFor([&] { return indicators->lagView()->LAG() == 123; }));
+    EXPECT_EQ(indicators->lagView()->value()->text(), u"123ms"_s);
+    EXPECT_EQ(indicators->cpuUsageView()->usage(), 42);
+    shoot(u"classroom-assembled"_s);
+}
+
+TEST_F(ClassroomWindowTest, TeachersQuizOpensTheQuizWindowAndTheAnswerGoesBack)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    m_teacher->quiz(1, {{u"from"_s, kTeacher},
+                        {u"questionID"_s, u"q1"_s},
+                        {u"template"_s, 2},
+                        {u"title"_s, u"哪个是水果？"_s},
+                        {u"options"_s,
+                         QJsonArray{QJsonObject{
+                             {u"optionID"_s, u"a"_s}, {u"optionDes"_s, u"苹果"_s}, {u"optionIndex"_s, 1}}}}});
+    QVTestPaperViewController *quiz = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        quiz = window.findChild<QVTestPaperViewController *>();
+        return quiz && quiz->isVisible();
+    }));
+    EXPECT_EQ(quiz->optionTitle()->text(), u"哪个是水果？"_s);
+    EXPECT_TRUE(quiz->isModal() || quiz->windowModality() == Qt::WindowModal);
+    const int sent = m_messaging->countCommand(103);
+    quiz->selectWithOption(quiz->option(1)->option());
+    ASSERT_TRUE(waitFor([&] { return m_messaging->countCommand(103) == sent + 1; }));
+    const QJsonObject answer = m_messaging->receivedCommand(103).last().json;
+    EXPECT_EQ(answer.value(u"notifyType"_s).toInt(), 2);
+    EXPECT_EQ(events, QStringList{u"答题-提交答题"_s});
+}
+
+TEST_F(ClassroomWindowTest, DeviceCheckOpensOverTheClassroomAndItsEndRejoinsTheMediaRoom)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    ASSERT_TRUE(waitFor([&] { return m_ppt->connectStatus() == 1; }));
+    QPointer<QVSettingViewController> check = QVOpenClassroomSettings(window, 1, *m_av);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->type(), 1);
+    EXPECT_EQ(check->parentWidget(), window.window());
+    EXPECT_EQ(check->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(check->isVisible());
+    // Both checks done, closing the window ends the check and rejoins the media room.
+    m_av->leaveChannelAndDestroy();
+    ASSERT_FALSE(m_av->hasThunderEngine());
+    m_app->setIsTestSpaker(2);
+    m_app->setIsTestMIC(2);
+    check->close();
+    EXPECT_TRUE(m_av->hasThunderEngine());
+    ASSERT_TRUE(waitFor([&] { return check.isNull(); }));
 }
 
 TEST_F(ClassroomWindowTest, FailedJoinWarnsAndReachesTheQuit)

@@ -5,6 +5,8 @@
 
 #include "Corvalo/Models/QVTestModel.h"
 #include "Corvalo/Setting/TestCamera/TestCameraView.h"
+#include "Corvalo/Setting/TestMIC/TestMICView.h"
+#include "Corvalo/Setting/TestSpeaker/TestSpeakerView.h"
 #include "Corvalo/Setting/Window/TestCompleteView.h"
 
 #include <QPointer>
@@ -36,6 +38,8 @@ public:
 
 // Main thread.
 class QVSettingViewController : public QWidget,
+                                public TestSpeakerViewDelegate,
+                                public TestMICViewDelegate,
                                 public TestCameraViewDelegate,
                                 public TestCompleteViewDelegate,
                                 public MyCoursewareViewDelegate
@@ -73,8 +77,8 @@ public:
     void showViewWithRow(qint64 row);
 
     // The checks' results, 2 passed, 3 failed (the camera also 1 skipped).
-    void testSpeakerCompleteWithTestType(qint64 type);
-    void testMICCompleteWithTestType(qint64 type);
+    void testSpeakerCompleteWithTestType(qint64 type) override;
+    void testMICCompleteWithTestType(qint64 type) override;
     void testCameraCompleteWithTestType(qint64 type) override;
     void testAgain(bool again) override;
     void addCoursewareComplete() override;
