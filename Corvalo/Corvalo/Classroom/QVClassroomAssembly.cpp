@@ -1,6 +1,8 @@
 #include "QVClassroomAssembly.h"
 
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
+#include "Corvalo/Classroom/Controls/QVClassroomControlRealSeams.h"
+#include "Corvalo/Classroom/Controls/QVClassroomControlsKit.h"
 #include "Corvalo/Classroom/Panels/QVClassroomChatList.h"
 #include "Corvalo/Classroom/Panels/QVClassroomHealthIndicators.h"
 #include "Corvalo/Classroom/Quiz/QVQuizEntry.h"
@@ -122,4 +124,15 @@ QVSettingViewController *QVOpenClassroomSettings(QVClassroomViewController &cont
     window->setDelegate(new SettingsDelegate(controller, window));
     window->presentAsModalWindow(&controller);
     return window;
+}
+
+void QVInstallClassroomControls(QVClassroomViewController &controller, AVManager &av)
+{
+    QVClassroomControlSeams seams = makeRealControlSeams(&controller);
+    QPointer<QVClassroomViewController> classroom(&controller);
+    seams.openSettings = [classroom, &av](qint64 type) {
+        if (classroom)
+            QVOpenClassroomSettings(*classroom, type, av);
+    };
+    controller.keepPart(std::make_shared<QVClassroomControlsKit>(controller, std::move(seams)));
 }

@@ -48,3 +48,7 @@ void QVAssembleClassroom(QVClassroomViewController &controller, const QVClassroo
 // classroom: its device check ending rejoins the media room, added courseware shows on the stage.
 QVSettingViewController *QVOpenClassroomSettings(QVClassroomViewController &controller, qint64 type,
                                                  AVManager &av);
+
+// Installs the user's controls (audio, flower, tools, tiles, mode) over the production seams; the
+// settings buttons open QVOpenClassroomSettings. They live as long as the controller.
+void QVInstallClassroomControls(QVClassroomViewController &controller, AVManager &av);

@@ -138,7 +138,8 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
 
 QVClassroomViewController::~QVClassroomViewController()
 {
-    // The relay goes first: its token waits for calls still running on the links' threads.
+    m_parts.clear();
+    // The relay goes next: its token waits for calls still running on the links' threads.
     m_relay.reset();
     m_session->setView(nullptr);
     closeOpenDialog();

@@ -28,6 +28,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class AVManager;
 class QLabel;
@@ -77,6 +78,9 @@ public:
     void setIndicators(QVClassroomIndicators *indicators);
     void setMaskFactory(QVClassroomMaskFactory factory) { m_maskFactory = std::move(factory); }
     void setTileActions(QVVideoViewDelegate *actions) { m_tileActions = actions; }
+    // A part that works on the controller (the controls kit): kept until the controller goes, and
+    // destroyed first, while the relay and the session still stand.
+    void keepPart(std::shared_ptr<void> part) { m_parts.push_back(std::move(part)); }
 
     // ---- The window's parts ----
     QVClassroomStage *stage() const { return m_stage; }
@@ -159,6 +163,7 @@ private:
     std::unique_ptr<QVClassroomSession> m_session;
     std::unique_ptr<QVClassroomPresence> m_presence;
     std::unique_ptr<QVClassroomRelay> m_relay;
+    std::vector<std::shared_ptr<void>> m_parts;
 
     QVClassroomStage *m_stage = nullptr;
     QVClassroomSideList *m_sideList = nullptr;

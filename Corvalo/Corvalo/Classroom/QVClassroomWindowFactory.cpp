@@ -27,6 +27,7 @@ QWidget *QVClassroomWindowFactory::makeClassroomWindow()
     auto *controller = new QVClassroomViewController(
         {app, services->services(), AVManager::sharedAV(), QVImageLoader::sharedLoader()});
     QVAssembleClassroom(*controller, QVProductionClassroomParts());
+    QVInstallClassroomControls(*controller, AVManager::sharedAV());
     services->attach(controller->relay());
     // The services go after the controller's session and relay.
     QObject::connect(controller, &QObject::destroyed, [services] { delete services; });

@@ -194,9 +194,10 @@ void IMManager::receiveTestPaper(const QJsonObject &message)
     const QString to = textOf(data, "to"_L1);
     const qint64 notifyType = QVModelJson::integer(data.value("notifyType"_L1)).value_or(0);
     const QString openID = profile().openID;
+    // The sender goes with the model: the classroom takes a quiz only from its teacher.
+    model->from = from;
     // The user's own quiz message, or an answer addressed to the user, is a quick answer.
     if (!openID.isEmpty() && (from == openID || (to == openID && notifyType == QVWire::QuizAnswer))) {
-        model->from = from;
         const QJsonArray optionIDs = extras->value("optionIDs"_L1).toArray();
         model->selectedOptionID =
             optionIDs.isEmpty() ? QString() : textOf(optionIDs.first().toObject(), "optionID"_L1);

@@ -26,6 +26,7 @@ public:
     void scrollToBottom() override {}
     void updateMessageModel(const std::shared_ptr<QVMessageModel> &model) override { rows.append(model); }
     void playFlowerAnimation() override { ++flowers; }
+    void setListTitles(const QString &, const QString &) override {}
     QList<std::shared_ptr<QVMessageModel>> rows;
     int flowers = 0;
 };
