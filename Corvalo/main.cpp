@@ -3,13 +3,13 @@
 #include "AppDelegate/ClassroomShellServices.h"
 #include "AppDelegate/QVWindowRegistry.h"
 #include "AppDelegate/WarningQuitQuestion.h"
-#include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/Classroom/QVClassroomWindowFactory.h"
+#include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
+#include "Corvalo/Login/QVEntryServices.h"
 #include "Corvalo/Login/QVTimetableWindow.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
-#include "Corvalo/Login/QVEntryServices.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/Setting/DeviceCheck/QVDeviceCheckPages.h"
 #include "Corvalo/Setting/QVSettingsPageRegistry.h"
@@ -59,7 +59,8 @@ int main(int argc, char *argv[])
     windows.registerWindow(QStringLiteral("Timetable"), [&] {
         return QVMakeTimetableWindow(state, IMManager::sharedIM(), QVImageLoader::sharedLoader());
     });
-    windows.registerWindow(QStringLiteral("Classroom"), [] { return QVClassroomWindowFactory::makeClassroomWindow(); });
+    windows.registerWindow(QStringLiteral("Classroom"),
+                           [] { return QVClassroomWindowFactory::makeClassroomWindow(); });
     state.setWindowFactory(&windows);
     // The windows hand over to each other and every quit is asked for, so no last close quits by itself.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,8 +1,8 @@
 // The record of every call a kit stand-in received, in order, for tests.
 #pragma once
 
-#include <QStringList>
 #include <mutex>
+#include <QStringList>
 
 namespace LocalMedia {
 

@@ -2,8 +2,8 @@
 
 #include "LocalMedia/VideoFeed.h"
 
-#include <QMediaDevices>
 #include <atomic>
+#include <QMediaDevices>
 
 namespace LocalMedia::LocalDevices {
 
@@ -31,7 +31,8 @@ QList<DeviceEntry> entriesOf(const QList<QAudioDevice> &devices)
 QAudioDevice pick(const QList<QAudioDevice> &devices, const QAudioDevice &fallback, const QString &idOrName)
 {
     for (const QAudioDevice &device : devices) {
-        if (!idOrName.isEmpty() && (QString::fromUtf8(device.id()) == idOrName || device.description() == idOrName))
+        if (!idOrName.isEmpty() &&
+            (QString::fromUtf8(device.id()) == idOrName || device.description() == idOrName))
             return device;
     }
     return fallback;
@@ -48,8 +49,14 @@ std::optional<DeviceEntry> find(const QList<DeviceEntry> &entries, const QString
 
 } // namespace
 
-QList<DeviceEntry> audioOutputs() { return entriesOf(QMediaDevices::audioOutputs()); }
-QList<DeviceEntry> audioInputs() { return entriesOf(QMediaDevices::audioInputs()); }
+QList<DeviceEntry> audioOutputs()
+{
+    return entriesOf(QMediaDevices::audioOutputs());
+}
+QList<DeviceEntry> audioInputs()
+{
+    return entriesOf(QMediaDevices::audioInputs());
+}
 
 QList<DeviceEntry> cameras()
 {
@@ -73,9 +80,18 @@ std::optional<DeviceEntry> defaultAudioInput()
     return device.isNull() ? std::nullopt : std::optional(entryOf(device));
 }
 
-void setSyntheticCameraEnabled(bool enabled) { syntheticFlag() = enabled; }
-bool syntheticCameraEnabled() { return syntheticFlag(); }
-QString syntheticCameraId() { return QStringLiteral("synthetic-test-pattern"); }
+void setSyntheticCameraEnabled(bool enabled)
+{
+    syntheticFlag() = enabled;
+}
+bool syntheticCameraEnabled()
+{
+    return syntheticFlag();
+}
+QString syntheticCameraId()
+{
+    return QStringLiteral("synthetic-test-pattern");
+}
 
 QAudioDevice audioOutput(const QString &idOrName)
 {
@@ -87,9 +103,18 @@ QAudioDevice audioInput(const QString &idOrName)
     return pick(QMediaDevices::audioInputs(), QMediaDevices::defaultAudioInput(), idOrName);
 }
 
-std::optional<DeviceEntry> findAudioOutput(const QString &idOrName) { return find(audioOutputs(), idOrName); }
-std::optional<DeviceEntry> findAudioInput(const QString &idOrName) { return find(audioInputs(), idOrName); }
-std::optional<DeviceEntry> findCamera(const QString &idOrName) { return find(cameras(), idOrName); }
+std::optional<DeviceEntry> findAudioOutput(const QString &idOrName)
+{
+    return find(audioOutputs(), idOrName);
+}
+std::optional<DeviceEntry> findAudioInput(const QString &idOrName)
+{
+    return find(audioInputs(), idOrName);
+}
+std::optional<DeviceEntry> findCamera(const QString &idOrName)
+{
+    return find(cameras(), idOrName);
+}
 
 std::unique_ptr<VideoFeed> makeCameraFeed(const QString &cameraId)
 {

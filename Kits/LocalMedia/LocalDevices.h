@@ -1,12 +1,12 @@
 // The machine's audio and video devices as Qt Multimedia sees them, plus a synthetic camera.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <QAudioDevice>
 #include <QCameraDevice>
 #include <QList>
 #include <QString>
-#include <memory>
-#include <optional>
 
 namespace LocalMedia {
 

@@ -8,8 +8,7 @@ namespace LocalMedia {
 
 MicLevelMeter::MicLevelMeter(LevelHandler handler, QObject *parent)
     : QObject(parent), m_handler(std::move(handler))
-{
-}
+{}
 
 MicLevelMeter::~MicLevelMeter()
 {

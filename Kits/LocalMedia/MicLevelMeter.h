@@ -1,13 +1,13 @@
 // Peak levels of a microphone, read through Qt Multimedia.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QElapsedTimer>
 #include <QObject>
-#include <functional>
-#include <memory>
 
 namespace LocalMedia {
 

@@ -7,8 +7,7 @@ namespace LocalMedia {
 
 PlayoutTest::PlayoutTest(std::function<void()> finished, QObject *parent)
     : QObject(parent), m_finished(std::move(finished))
-{
-}
+{}
 
 bool PlayoutTest::start(const QAudioDevice &output, const QString &path, int loops, double volume)
 {

@@ -1,11 +1,11 @@
 // Plays a sound file on a chosen output a number of times and tells when it ended.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <QAudioDevice>
 #include <QObject>
 #include <QSoundEffect>
-#include <functional>
-#include <memory>
 
 namespace LocalMedia {
 

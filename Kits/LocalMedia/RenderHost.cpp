@@ -12,11 +12,7 @@ const QString kRenderViewName = QStringLiteral("KitRenderView");
 class FillHost : public QObject
 {
 public:
-    FillHost(QWidget *host, QWidget *view)
-        : QObject(view), m_view(view)
-    {
-        host->installEventFilter(this);
-    }
+    FillHost(QWidget *host, QWidget *view) : QObject(view), m_view(view) { host->installEventFilter(this); }
 
     bool eventFilter(QObject *, QEvent *event) override
     {

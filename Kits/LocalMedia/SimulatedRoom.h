@@ -1,12 +1,12 @@
 // A media room that exists only in this process: remote users are whoever the tests put in it.
 #pragma once
 
+#include <mutex>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <mutex>
 
 namespace LocalMedia {
 

@@ -1,15 +1,15 @@
 #include "LocalMedia/TestPattern.h"
 
+#include <cstring>
 #include <QPainter>
 #include <QVideoFrameFormat>
-#include <cstring>
 
 namespace LocalMedia {
 
 QImage testPatternImage(const QString &label, int frameNumber, QSize size)
 {
-    static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green,
-                                  Qt::magenta, Qt::red, Qt::blue, Qt::black};
+    static const QColor bars[] = {Qt::white,   Qt::yellow, Qt::cyan, Qt::green,
+                                  Qt::magenta, Qt::red,    Qt::blue, Qt::black};
     constexpr int barCount = int(std::size(bars));
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -36,9 +36,10 @@ QImage testPatternImage(const QString &label, int frameNumber, QSize size)
 
 QVideoFrame videoFrameFromImage(const QImage &source)
 {
-    const QImage image = source.format() == QImage::Format_RGB32 ? source
-                                                                 : source.convertToFormat(QImage::Format_RGB32);
-    QVideoFrame frame(QVideoFrameFormat(image.size(), QVideoFrameFormat::pixelFormatFromImageFormat(image.format())));
+    const QImage image =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    QVideoFrame frame(
+        QVideoFrameFormat(image.size(), QVideoFrameFormat::pixelFormatFromImageFormat(image.format())));
     if (!frame.map(QVideoFrame::WriteOnly))
         return {};
     const int rowBytes = std::min<int>(image.bytesPerLine(), frame.bytesPerLine(0));

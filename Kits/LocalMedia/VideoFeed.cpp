@@ -51,8 +51,7 @@ void VideoFeed::deliver(const QVideoFrame &frame)
     }
 }
 
-PatternFeed::PatternFeed(const QString &label, QObject *parent)
-    : VideoFeed(parent), m_label(label)
+PatternFeed::PatternFeed(const QString &label, QObject *parent) : VideoFeed(parent), m_label(label)
 {
     m_timer.setInterval(1000 / 15);
     connect(&m_timer, &QTimer::timeout, this, &PatternFeed::produceFrame);
@@ -73,8 +72,7 @@ void PatternFeed::watched(bool on)
     }
 }
 
-CameraFeed::CameraFeed(const QCameraDevice &device, QObject *parent)
-    : VideoFeed(parent), m_camera(device)
+CameraFeed::CameraFeed(const QCameraDevice &device, QObject *parent) : VideoFeed(parent), m_camera(device)
 {
     m_session.setCamera(&m_camera);
     m_session.setVideoSink(&m_captureSink);

@@ -1,6 +1,7 @@
 // Sources of video frames that any number of render views can watch.
 #pragma once
 
+#include <memory>
 #include <QCamera>
 #include <QList>
 #include <QMediaCaptureSession>
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVideoSink>
-#include <memory>
 
 namespace LocalMedia {
 

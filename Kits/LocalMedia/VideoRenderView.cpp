@@ -5,8 +5,7 @@
 
 namespace LocalMedia {
 
-VideoRenderView::VideoRenderView(QWidget *parent)
-    : QWidget(parent)
+VideoRenderView::VideoRenderView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     connect(&m_sink, &QVideoSink::videoFrameChanged, this, &VideoRenderView::takeFrame);
@@ -41,8 +40,8 @@ QRectF placeFrame(QSizeF frame, const QRectF &target, ScaleMode mode)
 {
     if (frame.isEmpty() || mode == ScaleMode::Stretch)
         return target;
-    const QSizeF scaled = frame.scaled(target.size(), mode == ScaleMode::Fit ? Qt::KeepAspectRatio
-                                                                             : Qt::KeepAspectRatioByExpanding);
+    const QSizeF scaled = frame.scaled(
+        target.size(), mode == ScaleMode::Fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     QRectF placed(QPointF(), scaled);
     placed.moveCenter(target.center());
     return placed;

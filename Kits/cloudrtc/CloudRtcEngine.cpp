@@ -16,14 +16,20 @@ namespace {
 CloudRtcEngine *g_engine = nullptr;
 int g_enginesCreated = 0;
 
-QString num(int value) { return QString::number(value); }
+QString num(int value)
+{
+    return QString::number(value);
+}
 
 LocalMedia::ScaleMode scaleModeOf(int renderMode)
 {
     switch (renderMode) {
-    case 1: return LocalMedia::ScaleMode::Stretch;
-    case 2: return LocalMedia::ScaleMode::Fit;
-    default: return LocalMedia::ScaleMode::Crop;
+    case 1:
+        return LocalMedia::ScaleMode::Stretch;
+    case 2:
+        return LocalMedia::ScaleMode::Fit;
+    default:
+        return LocalMedia::ScaleMode::Crop;
     }
 }
 
@@ -35,8 +41,14 @@ void recordStatic(const QString &name, const QStringList &arguments = {})
 } // namespace
 
 namespace CloudRtcSimulation {
-CloudRtcEngine *currentEngine() { return g_engine; }
-int enginesCreated() { return g_enginesCreated; }
+CloudRtcEngine *currentEngine()
+{
+    return g_engine;
+}
+int enginesCreated()
+{
+    return g_enginesCreated;
+}
 } // namespace CloudRtcSimulation
 
 QString CloudRtcEngine::getSdkVersion()
@@ -74,8 +86,7 @@ void CloudRtcEngine::destroy()
     g_engine = nullptr;
 }
 
-CloudRtcEngine::CloudRtcEngine(CloudRtcEngineDelegate *delegate)
-    : m_delegate(delegate)
+CloudRtcEngine::CloudRtcEngine(CloudRtcEngineDelegate *delegate) : m_delegate(delegate)
 {
     m_thread.setObjectName(QStringLiteral("CloudRtcKit"));
     m_threadContext.moveToThread(&m_thread);
@@ -208,11 +219,11 @@ int CloudRtcEngine::pendingRole() const
     return m_pendingRole;
 }
 
-void CloudRtcEngine::joinChannel(const CloudRtcAuthInfo &auth, const QString &name, std::function<void(int)> result)
+void CloudRtcEngine::joinChannel(const CloudRtcAuthInfo &auth, const QString &name,
+                                 std::function<void(int)> result)
 {
-    record(QStringLiteral("joinChannel"),
-           {auth.userId, auth.token, auth.channel, auth.appId, auth.nonce, auth.gslb.join(u'|'),
-            QString::number(auth.timestamp), name});
+    record(QStringLiteral("joinChannel"), {auth.userId, auth.token, auth.channel, auth.appId, auth.nonce,
+                                           auth.gslb.join(u'|'), QString::number(auth.timestamp), name});
     const int code = CloudRtcSimulation::joinResult();
     onKitThread([this, code, result = std::move(result)] {
         {
@@ -220,10 +231,13 @@ void CloudRtcEngine::joinChannel(const CloudRtcAuthInfo &auth, const QString &na
             m_inChannel = code == 0;
         }
         if (code == 0) {
-            QMetaObject::invokeMethod(this, [this] {
-                for (const QString &uid : m_remoteCanvases.keys())
-                    rebindRemoteVideo(uid);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    for (const QString &uid : m_remoteCanvases.keys())
+                        rebindRemoteVideo(uid);
+                },
+                Qt::QueuedConnection);
         }
         if (result)
             result(code);
@@ -309,7 +323,8 @@ int CloudRtcEngine::stopPreview()
 int CloudRtcEngine::setLocalViewConfig(const CloudRtcCanvas &canvas)
 {
     record(QStringLiteral("setLocalViewConfig"),
-           {canvas.view ? QStringLiteral("view") : QStringLiteral("nil"), num(canvas.renderMode), num(canvas.mirrorMode)});
+           {canvas.view ? QStringLiteral("view") : QStringLiteral("nil"), num(canvas.renderMode),
+            num(canvas.mirrorMode)});
     onMain([this, canvas] {
         if (m_localCanvas && m_localCanvas->view && m_localCanvas->view != canvas.view)
             m_bindings.bind(m_localCanvas->view, nullptr);
@@ -321,14 +336,16 @@ int CloudRtcEngine::setLocalViewConfig(const CloudRtcCanvas &canvas)
 
 int CloudRtcEngine::setVideoEncoderConfiguration(const CloudRtcVideoEncoderConfiguration &config)
 {
-    record(QStringLiteral("setVideoEncoderConfiguration"), {QStringLiteral("mirrorMode=%1").arg(config.mirrorMode)});
+    record(QStringLiteral("setVideoEncoderConfiguration"),
+           {QStringLiteral("mirrorMode=%1").arg(config.mirrorMode)});
     return 0;
 }
 
 int CloudRtcEngine::setRemoteViewConfig(const CloudRtcCanvas &canvas, const QString &uid)
 {
     record(QStringLiteral("setRemoteViewConfig"),
-           {canvas.view ? QStringLiteral("view") : QStringLiteral("nil"), num(canvas.renderMode), num(canvas.mirrorMode), uid});
+           {canvas.view ? QStringLiteral("view") : QStringLiteral("nil"), num(canvas.renderMode),
+            num(canvas.mirrorMode), uid});
     onMain([this, canvas, uid] {
         const auto previous = m_remoteCanvases.constFind(uid);
         if (previous != m_remoteCanvases.constEnd() && previous->view && previous->view != canvas.view)
@@ -359,7 +376,8 @@ void CloudRtcEngine::subscribe(const QString &uid, std::function<void(const QStr
             RemoteCamera &camera = m_remoteCameras[uid];
             camera.subscribed = fails ? !camera.requested : camera.requested;
         }
-        QMetaObject::invokeMethod(this, [this, uid] { rebindRemoteVideo(uid); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, uid] { rebindRemoteVideo(uid); }, Qt::QueuedConnection);
         if (result)
             result(uid);
     });
@@ -433,4 +451,3 @@ void CloudRtcEngine::rebindRemoteVideo(const QString &uid)
     receiving = receiving && CloudRtcSimulation::room().hasVideo(uid);
     m_bindings.bind(view, receiving ? CloudRtcSimulation::room().videoOf(uid) : nullptr);
 }
-

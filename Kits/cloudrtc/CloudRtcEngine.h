@@ -9,14 +9,14 @@
 #include "cloudrtc/CloudRtcEngineDelegate.h"
 #include "cloudrtc/CloudRtcTypes.h"
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QThread>
 #include <QVariantMap>
-#include <functional>
-#include <memory>
-#include <mutex>
 
 namespace LocalMedia {
 class MicLevelMeter;

@@ -1,8 +1,8 @@
 // The reports of the second kit, all made on the kit's own thread.
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 class CloudRtcEngineDelegate
 {

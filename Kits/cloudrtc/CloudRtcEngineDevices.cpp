@@ -27,13 +27,15 @@ QList<CloudRtcDeviceInfo> withCurrentFirst(const std::optional<LocalMedia::Devic
 QList<CloudRtcDeviceInfo> CloudRtcEngine::getAudioPlayoutDevices() const
 {
     record(QStringLiteral("getAudioPlayoutDevices"));
-    return withCurrentFirst(LocalMedia::LocalDevices::defaultAudioOutput(), LocalMedia::LocalDevices::audioOutputs());
+    return withCurrentFirst(LocalMedia::LocalDevices::defaultAudioOutput(),
+                            LocalMedia::LocalDevices::audioOutputs());
 }
 
 QList<CloudRtcDeviceInfo> CloudRtcEngine::getAudioCaptureDevices() const
 {
     record(QStringLiteral("getAudioCaptureDevices"));
-    return withCurrentFirst(LocalMedia::LocalDevices::defaultAudioInput(), LocalMedia::LocalDevices::audioInputs());
+    return withCurrentFirst(LocalMedia::LocalDevices::defaultAudioInput(),
+                            LocalMedia::LocalDevices::audioInputs());
 }
 
 QList<CloudRtcDeviceInfo> CloudRtcEngine::getCameraList() const
@@ -51,10 +53,11 @@ int CloudRtcEngine::startPlayoutTest(const QString &deviceName, const QString &p
     if (QThread::currentThread() != thread())
         return -1;
     if (!m_playoutTest)
-        m_playoutTest = std::make_unique<LocalMedia::PlayoutTest>([this] {
-            report([](CloudRtcEngineDelegate *delegate) { delegate->onAudioPlayoutTestEnd(); });
-        });
-    return m_playoutTest->start(LocalMedia::LocalDevices::audioOutput(deviceName), path, loopCycles, 1.0) ? 0 : -1;
+        m_playoutTest = std::make_unique<LocalMedia::PlayoutTest>(
+            [this] { report([](CloudRtcEngineDelegate *delegate) { delegate->onAudioPlayoutTestEnd(); }); });
+    return m_playoutTest->start(LocalMedia::LocalDevices::audioOutput(deviceName), path, loopCycles, 1.0)
+               ? 0
+               : -1;
 }
 
 int CloudRtcEngine::stopPlayoutTest()

@@ -1,6 +1,3 @@
 #include "cloudrtc/CloudRtcRenderView.h"
 
-CloudRtcRenderView::CloudRtcRenderView(QWidget *parent)
-    : LocalMedia::VideoRenderView(parent)
-{
-}
+CloudRtcRenderView::CloudRtcRenderView(QWidget *parent) : LocalMedia::VideoRenderView(parent) {}

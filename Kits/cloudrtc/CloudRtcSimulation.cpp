@@ -32,8 +32,14 @@ void report(std::function<void(CloudRtcEngineDelegate *)> call)
 
 } // namespace
 
-LocalMedia::KitJournal &journal() { return state().journal; }
-LocalMedia::SimulatedRoom &room() { return state().room; }
+LocalMedia::KitJournal &journal()
+{
+    return state().journal;
+}
+LocalMedia::SimulatedRoom &room()
+{
+    return state().room;
+}
 
 void reset()
 {
@@ -51,18 +57,44 @@ QThread *kitThread()
     return engine ? engine->kitThread() : nullptr;
 }
 
-void setJoinResult(int code) { state().joinResult = code; }
-int joinResult() { return state().joinResult; }
-void setPublishResult(int code) { state().publishResult = code; }
-int publishResult() { return state().publishResult; }
-void setConfirmsRole(bool confirms) { state().confirmsRole = confirms; }
-bool confirmsRole() { return state().confirmsRole; }
-void setSubscribeFails(bool fails) { state().subscribeFails = fails; }
-bool subscribeFails() { return state().subscribeFails; }
+void setJoinResult(int code)
+{
+    state().joinResult = code;
+}
+int joinResult()
+{
+    return state().joinResult;
+}
+void setPublishResult(int code)
+{
+    state().publishResult = code;
+}
+int publishResult()
+{
+    return state().publishResult;
+}
+void setConfirmsRole(bool confirms)
+{
+    state().confirmsRole = confirms;
+}
+bool confirmsRole()
+{
+    return state().confirmsRole;
+}
+void setSubscribeFails(bool fails)
+{
+    state().subscribeFails = fails;
+}
+bool subscribeFails()
+{
+    return state().subscribeFails;
+}
 
 void roleChanged(int oldRole, int newRole)
 {
-    report([oldRole, newRole](CloudRtcEngineDelegate *delegate) { delegate->onUpdateRoleNotify(oldRole, newRole); });
+    report([oldRole, newRole](CloudRtcEngineDelegate *delegate) {
+        delegate->onUpdateRoleNotify(oldRole, newRole);
+    });
 }
 
 void firstPacketReceived(int audioTrack, int videoTrack)

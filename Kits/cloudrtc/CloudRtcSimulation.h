@@ -5,8 +5,8 @@
 #include "LocalMedia/KitJournal.h"
 #include "LocalMedia/SimulatedRoom.h"
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 class CloudRtcEngine;
 class QThread;

@@ -3,10 +3,10 @@
 
 #include "LocalMedia/LocalDevices.h"
 
-#include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -29,8 +29,14 @@ struct Recorder : CloudRtcEngineDelegate
         std::lock_guard lock(mutex);
         return calls.size();
     }
-    void onUpdateRoleNotify(int oldRole, int newRole) override { note(u"role %1 %2"_s.arg(oldRole).arg(newRole)); }
-    void onFirstPacketReceived(int audio, int video) override { note(u"packet %1 %2"_s.arg(audio).arg(video)); }
+    void onUpdateRoleNotify(int oldRole, int newRole) override
+    {
+        note(u"role %1 %2"_s.arg(oldRole).arg(newRole));
+    }
+    void onFirstPacketReceived(int audio, int video) override
+    {
+        note(u"packet %1 %2"_s.arg(audio).arg(video));
+    }
     void onFirstRemoteVideoFrameDrawn(const std::optional<QString> &uid, int video) override
     {
         note(u"frame %1 %2"_s.arg(uid ? (uid->isEmpty() ? u"empty"_s : *uid) : u"absent"_s).arg(video));
@@ -99,8 +105,8 @@ TEST_F(CloudRtcStandIn, injectedReportsArriveOnTheKitThread)
     CloudRtcSimulation::audioPlayoutTestEnded();
     CloudRtcSimulation::audioRecordLevel(7);
     QTRY_COMPARE(recorder.count(), 6);
-    EXPECT_EQ(recorder.calls, (QStringList{u"packet 1 1"_s, u"frame absent 1"_s, u"frame empty 1"_s, u"tracks 9 1 0"_s,
-                                           u"playout end"_s, u"level 7"_s}));
+    EXPECT_EQ(recorder.calls, (QStringList{u"packet 1 1"_s, u"frame absent 1"_s, u"frame empty 1"_s,
+                                           u"tracks 9 1 0"_s, u"playout end"_s, u"level 7"_s}));
     for (QThread *thread : recorder.threads)
         EXPECT_EQ(thread, CloudRtcSimulation::kitThread());
     EXPECT_FALSE(CloudRtcSimulation::room().hasVideo(u"9"_s));
@@ -180,6 +186,6 @@ TEST_F(CloudRtcStandIn, journalRecordsClassLevelCallsAndDestroy)
     CloudRtcEngine::destroy();
     EXPECT_EQ(CloudRtcSimulation::currentEngine(), nullptr);
     EXPECT_EQ(CloudRtcSimulation::journal().entries(),
-              (QStringList{u"setLogDirPath(/tmp/logs)"_s, u"uploadLog()"_s, u"sharedInstance({})"_s, u"setLogLevel(3)"_s,
-                           u"destroy()"_s}));
+              (QStringList{u"setLogDirPath(/tmp/logs)"_s, u"uploadLog()"_s, u"sharedInstance({})"_s,
+                           u"setLogLevel(3)"_s, u"destroy()"_s}));
 }

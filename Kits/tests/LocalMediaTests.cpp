@@ -5,10 +5,10 @@
 #include "LocalMedia/VideoFeed.h"
 #include "LocalMedia/VideoRenderView.h"
 
+#include <gtest/gtest.h>
 #include <QMediaDevices>
 #include <QPainter>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace LocalMedia;
 using namespace Qt::StringLiterals;
@@ -41,13 +41,16 @@ TEST(LocalMedia, peakLevelOfSampleFormats)
     int16.setChannelCount(1);
     int16.setSampleRate(16000);
     const qint16 samples[] = {0, 100, -16384, 200};
-    EXPECT_EQ(MicLevelMeter::peakLevel(QByteArray(reinterpret_cast<const char *>(samples), sizeof samples), int16), 50);
+    EXPECT_EQ(
+        MicLevelMeter::peakLevel(QByteArray(reinterpret_cast<const char *>(samples), sizeof samples), int16),
+        50);
     EXPECT_EQ(MicLevelMeter::peakLevel(QByteArray(), int16), 0);
 
     QAudioFormat floats = int16;
     floats.setSampleFormat(QAudioFormat::Float);
     const float loud[] = {0.1f, -1.0f};
-    EXPECT_EQ(MicLevelMeter::peakLevel(QByteArray(reinterpret_cast<const char *>(loud), sizeof loud), floats), 100);
+    EXPECT_EQ(MicLevelMeter::peakLevel(QByteArray(reinterpret_cast<const char *>(loud), sizeof loud), floats),
+              100);
 }
 
 TEST(LocalMedia, patternCarriesItsLabel)
@@ -59,7 +62,8 @@ TEST(LocalMedia, patternCarriesItsLabel)
     EXPECT_NE(a, b);
     // The label sits on a dark box in the middle, over the bars.
     EXPECT_LT(qGray(a.pixel(kPatternSize.width() / 2 - 40, kPatternSize.height() / 2 - 20)), 60);
-    EXPECT_NE(a.pixel(kPatternSize.width() / 2, kPatternSize.height() / 2), plain.pixel(kPatternSize.width() / 2, kPatternSize.height() / 2));
+    EXPECT_NE(a.pixel(kPatternSize.width() / 2, kPatternSize.height() / 2),
+              plain.pixel(kPatternSize.width() / 2, kPatternSize.height() / 2));
     EXPECT_EQ(videoFrameFromImage(a).toImage().convertToFormat(QImage::Format_RGB32), a);
 }
 

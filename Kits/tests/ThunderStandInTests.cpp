@@ -4,9 +4,9 @@
 #include "LocalMedia/LocalDevices.h"
 #include "LocalMedia/RenderHost.h"
 
+#include <gtest/gtest.h>
 #include <QTest>
 #include <QThread>
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +22,8 @@ struct Recorder : ThunderEventDelegate
         calls.append(c);
         threads.append(QThread::currentThread());
     }
-    void thunderEngineOnJoinRoomSuccess(ThunderEngine *, const QString &room, const QString &uid, int) override
+    void thunderEngineOnJoinRoomSuccess(ThunderEngine *, const QString &room, const QString &uid,
+                                        int) override
     {
         note(u"join "_s + room + u' ' + uid);
     }
@@ -91,7 +92,8 @@ TEST_F(ThunderStandIn, injectedReportsArriveInOrderOnTheMainThread)
     ThunderSimulation::inputDeviceTestVolume(33);
     EXPECT_TRUE(recorder.calls.isEmpty());
     QTRY_COMPARE(recorder.calls.size(), 4);
-    EXPECT_EQ(recorder.calls, (QStringList{u"stopped 7 NO"_s, u"play 7 640x360"_s, u"local 2 0"_s, u"volume 33"_s}));
+    EXPECT_EQ(recorder.calls,
+              (QStringList{u"stopped 7 NO"_s, u"play 7 640x360"_s, u"local 2 0"_s, u"volume 33"_s}));
     for (QThread *thread : recorder.threads)
         EXPECT_EQ(thread, QThread::currentThread());
 }

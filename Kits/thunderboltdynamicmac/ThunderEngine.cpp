@@ -20,19 +20,31 @@ int g_enginesCreated = 0;
 LocalMedia::ScaleMode scaleModeOf(int renderMode)
 {
     switch (renderMode) {
-    case 1: return LocalMedia::ScaleMode::Fit;
-    case 2: return LocalMedia::ScaleMode::Stretch;
-    default: return LocalMedia::ScaleMode::Crop;
+    case 1:
+        return LocalMedia::ScaleMode::Fit;
+    case 2:
+        return LocalMedia::ScaleMode::Stretch;
+    default:
+        return LocalMedia::ScaleMode::Crop;
     }
 }
 
-QString num(int value) { return QString::number(value); }
+QString num(int value)
+{
+    return QString::number(value);
+}
 
 } // namespace
 
 namespace ThunderSimulation {
-ThunderEngine *currentEngine() { return g_engine; }
-int enginesCreated() { return g_enginesCreated; }
+ThunderEngine *currentEngine()
+{
+    return g_engine;
+}
+int enginesCreated()
+{
+    return g_enginesCreated;
+}
 } // namespace ThunderSimulation
 
 QString ThunderEngine::getVersion()
@@ -42,7 +54,8 @@ QString ThunderEngine::getVersion()
 
 ThunderEngine *ThunderEngine::createEngine(const QString &appId, int sceneId, ThunderEventDelegate *delegate)
 {
-    ThunderSimulation::journal().record(LocalMedia::call(QStringLiteral("createEngine"), {appId, num(sceneId)}));
+    ThunderSimulation::journal().record(
+        LocalMedia::call(QStringLiteral("createEngine"), {appId, num(sceneId)}));
     if (!g_engine) {
         g_engine = new ThunderEngine(appId, delegate);
         ++g_enginesCreated;
@@ -59,8 +72,7 @@ void ThunderEngine::destroyEngine()
 
 ThunderEngine::ThunderEngine(const QString &appId, ThunderEventDelegate *delegate)
     : m_appId(appId), m_delegate(delegate)
-{
-}
+{}
 
 ThunderEngine::~ThunderEngine()
 {
@@ -117,7 +129,8 @@ int ThunderEngine::setAudioConfig(int profile, int commutMode, int scenarioMode)
 int ThunderEngine::setVideoEncoderConfig(const ThunderVideoEncoderConfiguration &config)
 {
     record(QStringLiteral("setVideoEncoderConfig"),
-           {QStringLiteral("playType=%1").arg(config.playType), QStringLiteral("publishMode=%1").arg(config.publishMode)});
+           {QStringLiteral("playType=%1").arg(config.playType),
+            QStringLiteral("publishMode=%1").arg(config.publishMode)});
     return 0;
 }
 
@@ -157,14 +170,17 @@ int ThunderEngine::joinRoom(const QString &token, const QString &roomName, const
     if (ThunderSimulation::confirmsJoin()) {
         QElapsedTimer clock;
         clock.start();
-        QMetaObject::invokeMethod(this, [this, roomName, uid, clock] {
-            m_inRoom = true;
-            m_uid = uid;
-            for (const QString &remote : m_remoteCanvases.keys())
-                rebindRemoteVideo(remote);
-            if (m_delegate)
-                m_delegate->thunderEngineOnJoinRoomSuccess(this, roomName, uid, int(clock.elapsed()));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, roomName, uid, clock] {
+                m_inRoom = true;
+                m_uid = uid;
+                for (const QString &remote : m_remoteCanvases.keys())
+                    rebindRemoteVideo(remote);
+                if (m_delegate)
+                    m_delegate->thunderEngineOnJoinRoomSuccess(this, roomName, uid, int(clock.elapsed()));
+            },
+            Qt::QueuedConnection);
     }
     return 0;
 }
@@ -296,8 +312,7 @@ void ThunderEngine::rebindRemoteVideo(const QString &uid)
     LocalMedia::VideoRenderView *view = LocalMedia::renderViewIn(it->view);
     view->setScaleMode(scaleModeOf(it->renderMode));
     view->setMirrored(false);
-    const bool receiving = m_inRoom && !m_allRemoteVideoStopped && !m_stoppedRemoteVideo.contains(uid)
-                           && ThunderSimulation::room().hasVideo(uid);
+    const bool receiving = m_inRoom && !m_allRemoteVideoStopped && !m_stoppedRemoteVideo.contains(uid) &&
+                           ThunderSimulation::room().hasVideo(uid);
     m_bindings.bind(view, receiving ? ThunderSimulation::room().videoOf(uid) : nullptr);
 }
-

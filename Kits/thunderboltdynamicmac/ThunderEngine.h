@@ -10,13 +10,13 @@
 #include "thunderboltdynamicmac/ThunderVideoCanvas.h"
 #include "thunderboltdynamicmac/ThunderVideoEncoderConfiguration.h"
 
+#include <functional>
+#include <memory>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <functional>
-#include <memory>
 
 namespace LocalMedia {
 class MicLevelMeter;

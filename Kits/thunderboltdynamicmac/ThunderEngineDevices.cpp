@@ -83,7 +83,8 @@ int ThunderEngine::startOutputDeviceTest(const QString &soundPath)
     if (!m_outputTest)
         m_outputTest = std::make_unique<LocalMedia::PlayoutTest>(nullptr);
     const double volume = m_outputMuted ? 0.0 : m_outputVolume / 100.0;
-    return m_outputTest->start(LocalMedia::LocalDevices::audioOutput(m_outputId), soundPath, 1, volume) ? 0 : -1;
+    return m_outputTest->start(LocalMedia::LocalDevices::audioOutput(m_outputId), soundPath, 1, volume) ? 0
+                                                                                                        : -1;
 }
 
 int ThunderEngine::stopOutputDeviceTest()

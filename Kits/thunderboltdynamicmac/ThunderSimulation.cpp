@@ -29,16 +29,25 @@ void report(std::function<void(ThunderEngine *, ThunderEventDelegate *)> call)
     ThunderEngine *engine = currentEngine();
     if (!engine)
         return;
-    QMetaObject::invokeMethod(engine, [engine, call = std::move(call)] {
-        if (ThunderEventDelegate *delegate = engine->eventDelegate())
-            call(engine, delegate);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        engine,
+        [engine, call = std::move(call)] {
+            if (ThunderEventDelegate *delegate = engine->eventDelegate())
+                call(engine, delegate);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
 
-LocalMedia::KitJournal &journal() { return state().journal; }
-LocalMedia::SimulatedRoom &room() { return state().room; }
+LocalMedia::KitJournal &journal()
+{
+    return state().journal;
+}
+LocalMedia::SimulatedRoom &room()
+{
+    return state().room;
+}
 
 void reset()
 {
@@ -49,12 +58,30 @@ void reset()
     state().stopRemoteVideoStreamResult = 0;
 }
 
-void setJoinRoomResult(int code) { state().joinRoomResult = code; }
-void setConfirmsJoin(bool confirms) { state().confirmsJoin = confirms; }
-int joinRoomResult() { return state().joinRoomResult; }
-bool confirmsJoin() { return state().confirmsJoin; }
-void setStopRemoteVideoStreamResult(int code) { state().stopRemoteVideoStreamResult = code; }
-int stopRemoteVideoStreamResult() { return state().stopRemoteVideoStreamResult; }
+void setJoinRoomResult(int code)
+{
+    state().joinRoomResult = code;
+}
+void setConfirmsJoin(bool confirms)
+{
+    state().confirmsJoin = confirms;
+}
+int joinRoomResult()
+{
+    return state().joinRoomResult;
+}
+bool confirmsJoin()
+{
+    return state().confirmsJoin;
+}
+void setStopRemoteVideoStreamResult(int code)
+{
+    state().stopRemoteVideoStreamResult = code;
+}
+int stopRemoteVideoStreamResult()
+{
+    return state().stopRemoteVideoStreamResult;
+}
 
 void remoteVideoStopped(const QString &uid, bool stopped)
 {

@@ -68,7 +68,8 @@ std::optional<QString> MachineProfile::readText(const QString &path) const
 QString MachineProfile::hardwareUUID() const
 {
     // The firmware's UUID (root-only on most systems), else the installation's machine id.
-    const QUuid firmware = QUuid::fromString(readText(u"/sys/class/dmi/id/product_uuid"_s).value_or(QString()).trimmed());
+    const QUuid firmware =
+        QUuid::fromString(readText(u"/sys/class/dmi/id/product_uuid"_s).value_or(QString()).trimmed());
     if (!firmware.isNull())
         return firmware.toString(QUuid::WithoutBraces).toUpper();
     const QString id = readText(u"/etc/machine-id"_s).value_or(QString()).trimmed().toUpper();

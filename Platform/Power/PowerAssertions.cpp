@@ -12,14 +12,14 @@ namespace {
 // Asking Qt for a bus that is not there starts its bus thread and costs the exit a wait; look first.
 bool sessionBusExists()
 {
-    return qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
-           || QFileInfo::exists(QStringLiteral("/run/user/%1/bus").arg(::getuid()));
+    return qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ||
+           QFileInfo::exists(QStringLiteral("/run/user/%1/bus").arg(::getuid()));
 }
 
 bool systemBusExists()
 {
-    return qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS")
-           || QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"));
+    return qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS") ||
+           QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"));
 }
 
 } // namespace
@@ -29,9 +29,11 @@ void PowerAssertions::preventSystemSleep(const QString &application, const QStri
 {
     errors.clear();
     if (sessionBusExists() && QDBusConnection::sessionBus().isConnected()) {
-        QDBusInterface screensaver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                   QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
-        const QDBusReply<uint> cookie = screensaver.call(QStringLiteral("Inhibit"), application, displayReason);
+        QDBusInterface screensaver(
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+            QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
+        const QDBusReply<uint> cookie =
+            screensaver.call(QStringLiteral("Inhibit"), application, displayReason);
         if (cookie.isValid())
             screensaverCookie = cookie.value();
         else
@@ -41,10 +43,12 @@ void PowerAssertions::preventSystemSleep(const QString &application, const QStri
     }
 
     if (systemBusExists() && QDBusConnection::systemBus().isConnected()) {
-        QDBusInterface logind(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QDBusInterface logind(QStringLiteral("org.freedesktop.login1"),
+                              QStringLiteral("/org/freedesktop/login1"),
                               QStringLiteral("org.freedesktop.login1.Manager"), QDBusConnection::systemBus());
         const QDBusReply<QDBusUnixFileDescriptor> inhibitor =
-            logind.call(QStringLiteral("Inhibit"), QStringLiteral("idle"), application, idleReason, QStringLiteral("block"));
+            logind.call(QStringLiteral("Inhibit"), QStringLiteral("idle"), application, idleReason,
+                        QStringLiteral("block"));
         if (inhibitor.isValid())
             idleInhibitor = inhibitor.value();
         else

@@ -13,7 +13,8 @@ class PowerAssertions
 public:
     /// Asks the session bus's screensaver not to blank the display and logind not to go idle. A bus that
     /// does not answer is logged by the caller from failures() and skipped.
-    void preventSystemSleep(const QString &application, const QString &displayReason, const QString &idleReason);
+    void preventSystemSleep(const QString &application, const QString &displayReason,
+                            const QString &idleReason);
 
     bool holdsDisplayAssertion() const { return screensaverCookie.has_value(); }
     bool holdsIdleAssertion() const { return idleInhibitor.isValid(); }

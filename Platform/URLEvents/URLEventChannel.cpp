@@ -22,8 +22,7 @@ bool peerIsSameUser(const QLocalSocket *socket)
 } // namespace
 
 URLEventChannel::URLEventChannel(QString socketName, QObject *parent)
-    : QObject(parent)
-    , socketName(std::move(socketName))
+    : QObject(parent), socketName(std::move(socketName))
 {
     server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server, &QLocalServer::newConnection, this, &URLEventChannel::acceptConnection);
@@ -31,7 +30,10 @@ URLEventChannel::URLEventChannel(QString socketName, QObject *parent)
 
 URLEventChannel::~URLEventChannel() = default;
 
-QString URLEventChannel::defaultSocketName() { return QStringLiteral("corvalo-url-%1").arg(::getuid()); }
+QString URLEventChannel::defaultSocketName()
+{
+    return QStringLiteral("corvalo-url-%1").arg(::getuid());
+}
 
 bool URLEventChannel::listen()
 {

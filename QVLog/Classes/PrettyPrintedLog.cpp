@@ -82,4 +82,7 @@ QString QVLog::describe(const QVariant &value)
     return qtDescription(value);
 }
 
-QByteArray QVLogDetail::describeUtf8(const QVariant &value) { return QVLog::describe(value).toUtf8(); }
+QByteArray QVLogDetail::describeUtf8(const QVariant &value)
+{
+    return QVLog::describe(value).toUtf8();
+}

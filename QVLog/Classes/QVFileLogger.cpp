@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,14 +69,19 @@ bool writeAll(int descriptor, const char *data, std::size_t size)
 } // namespace
 
 QVFileManagerDefault::QVFileManagerDefault(QString logsDirectory, QVLogClock clock)
-    : folder(std::move(logsDirectory))
-    , clock(clock ? std::move(clock) : QVLogClock([] { return std::chrono::system_clock::now(); }))
+    : folder(std::move(logsDirectory)),
+      clock(clock ? std::move(clock) : QVLogClock([] { return std::chrono::system_clock::now(); }))
+{}
+
+std::chrono::system_clock::time_point QVFileManagerDefault::now() const
 {
+    return clock();
 }
 
-std::chrono::system_clock::time_point QVFileManagerDefault::now() const { return clock(); }
-
-QString QVFileManagerDefault::today() const { return formatFileDate(now()); }
+QString QVFileManagerDefault::today() const
+{
+    return formatFileDate(now());
+}
 
 QString QVFileManagerDefault::newLogFileName() const
 {
@@ -88,14 +93,18 @@ QString QVFileManagerDefault::newLogFileName() const
     return name;
 }
 
-bool QVFileManagerDefault::isLogFile(const QString &fileName) { return logFileNamePattern().match(fileName).hasMatch(); }
+bool QVFileManagerDefault::isLogFile(const QString &fileName)
+{
+    return logFileNamePattern().match(fileName).hasMatch();
+}
 
 QStringList QVFileManagerDefault::sortedLogFilePaths() const
 {
     QStringList names;
     const QStringList entries = QDir(folder).entryList(QDir::Files);
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(names), &QVFileManagerDefault::isLogFile);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return sortKey(a) > sortKey(b); });
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return sortKey(a) > sortKey(b); });
     QStringList paths;
     for (const QString &name : names)
         paths << QDir(folder).filePath(name);
@@ -128,15 +137,14 @@ QString QVFileManagerDefault::chooseLogsDirectory(const QString &primary, const 
 QVFileLogger::QVFileLogger()
     : QVFileLogger(QVFileManagerDefault(QVFileManagerDefault::chooseLogsDirectory(
           QVFileManagerDefault::defaultLogsDirectory(), QVFileManagerDefault::fallbackLogsDirectory())))
-{
-}
+{}
 
-QVFileLogger::QVFileLogger(QVFileManagerDefault manager)
-    : manager(std::move(manager))
-{
-}
+QVFileLogger::QVFileLogger(QVFileManagerDefault manager) : manager(std::move(manager)) {}
 
-QVFileLogger::~QVFileLogger() { closeFile(); }
+QVFileLogger::~QVFileLogger()
+{
+    closeFile();
+}
 
 void QVFileLogger::setRollingFrequency(std::chrono::seconds seconds)
 {
@@ -163,7 +171,10 @@ QString QVFileLogger::currentLogFilePath()
     return currentPath;
 }
 
-int QVFileLogger::crashReportDescriptor() { return newestDescriptor.load(); }
+int QVFileLogger::crashReportDescriptor()
+{
+    return newestDescriptor.load();
+}
 
 void QVFileLogger::sink_it_(const spdlog::details::log_msg &msg)
 {
@@ -189,8 +200,8 @@ bool QVFileLogger::ensureFile(std::size_t nextLineSize)
         // At start the newest file of today is reused while it has room and is young enough.
         const QStringList existing = manager.sortedLogFilePaths();
         const QString todays = QStringLiteral("macOS_%1").arg(manager.today());
-        if (!existing.isEmpty() && QFileInfo(existing.first()).fileName().startsWith(todays)
-            && std::uint64_t(QFileInfo(existing.first()).size()) < maximumFileSize)
+        if (!existing.isEmpty() && QFileInfo(existing.first()).fileName().startsWith(todays) &&
+            std::uint64_t(QFileInfo(existing.first()).size()) < maximumFileSize)
             return openFile(existing.first(), true);
         return openFile(QDir(manager.logsDirectory()).filePath(manager.newLogFileName()), false);
     }
@@ -212,7 +223,8 @@ bool QVFileLogger::openFile(const QString &path, bool reuse)
     currentSize = std::uint64_t(info.size());
     openedAt = manager.now();
     if (reuse && info.birthTime().isValid())
-        openedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(info.birthTime().toMSecsSinceEpoch()));
+        openedAt = std::chrono::system_clock::time_point(
+            std::chrono::milliseconds(info.birthTime().toMSecsSinceEpoch()));
     newestDescriptor.store(fd);
     pruneOldFiles();
     return true;

@@ -50,9 +50,9 @@ private:
 struct LoggerState
 {
     LoggerState()
-        : pool(std::make_shared<spdlog::details::thread_pool>(8192, 1))
-        , fanOut(std::make_shared<FanOutSink>())
-        , logger(std::make_shared<spdlog::async_logger>("QVLog", fanOut, pool,
+        : pool(std::make_shared<spdlog::details::thread_pool>(8192, 1)),
+          fanOut(std::make_shared<FanOutSink>()),
+          logger(std::make_shared<spdlog::async_logger>("QVLog", fanOut, pool,
                                                         spdlog::async_overflow_policy::block))
     {
         // The mask decides what is written; the framework passes everything it is handed.
@@ -73,15 +73,39 @@ LoggerState &state()
 
 } // namespace
 
-void QVLog::logLevelOff() { ddLogLevel = 0; }
-void QVLog::logLevelError() { ddLogLevel = 1; }
-void QVLog::logLevelWarning() { ddLogLevel = 3; }
-void QVLog::logLevelInfo() { ddLogLevel = 7; }
-void QVLog::logLevelDebug() { ddLogLevel = 15; }
-void QVLog::logLevelVerbose() { ddLogLevel = 31; }
-void QVLog::logLevelAll() { ddLogLevel = std::numeric_limits<std::uint64_t>::max(); }
+void QVLog::logLevelOff()
+{
+    ddLogLevel = 0;
+}
+void QVLog::logLevelError()
+{
+    ddLogLevel = 1;
+}
+void QVLog::logLevelWarning()
+{
+    ddLogLevel = 3;
+}
+void QVLog::logLevelInfo()
+{
+    ddLogLevel = 7;
+}
+void QVLog::logLevelDebug()
+{
+    ddLogLevel = 15;
+}
+void QVLog::logLevelVerbose()
+{
+    ddLogLevel = 31;
+}
+void QVLog::logLevelAll()
+{
+    ddLogLevel = std::numeric_limits<std::uint64_t>::max();
+}
 
-spdlog::logger &QVLog::logger() { return *state().logger; }
+spdlog::logger &QVLog::logger()
+{
+    return *state().logger;
+}
 
 void QVLog::addLogger(std::shared_ptr<spdlog::sinks::sink> sink)
 {

@@ -28,10 +28,8 @@ const QByteArray &utf8TagForFlag(std::uint64_t flag)
 } // namespace
 
 QVLogFormatter::QVLogFormatter(const QString &localeName)
-    : localeName(localeName)
-    , time(QStringLiteral("MM-dd HH:mm:ss:SSS"), localeName)
-{
-}
+    : localeName(localeName), time(QStringLiteral("MM-dd HH:mm:ss:SSS"), localeName)
+{}
 
 QString QVLogFormatter::tagForFlag(std::uint64_t flag)
 {
@@ -58,7 +56,8 @@ QString QVLogFormatter::formatLine(std::uint64_t flag, std::chrono::system_clock
 void QVLogFormatter::format(const spdlog::details::log_msg &msg, spdlog::memory_buf_t &dest)
 {
     const QByteArray &tag = utf8TagForFlag(QVLog::flagForLevel(msg.level));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(msg.time.time_since_epoch()).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(msg.time.time_since_epoch()).count();
     if (ms != cachedMs) {
         cachedMs = ms;
         cachedTime = time.format(msg.time).toUtf8();

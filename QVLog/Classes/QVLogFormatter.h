@@ -22,7 +22,8 @@ public:
     static QString tagForFlag(std::uint64_t flag);
 
     /// The whole line for one message, without a line break.
-    QString formatLine(std::uint64_t flag, std::chrono::system_clock::time_point when, const QString &message) const;
+    QString formatLine(std::uint64_t flag, std::chrono::system_clock::time_point when,
+                       const QString &message) const;
 
     void format(const spdlog::details::log_msg &msg, spdlog::memory_buf_t &dest) override;
     std::unique_ptr<spdlog::formatter> clone() const override;

@@ -7,4 +7,7 @@
 /// The keys whose values never reach a log line in the clear.
 const QStringList &QVLogSecretKeys();
 /// What a masked value shows.
-inline QString QVLogMaskedValue() { return QStringLiteral("******"); }
+inline QString QVLogMaskedValue()
+{
+    return QStringLiteral("******");
+}

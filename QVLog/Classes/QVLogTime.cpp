@@ -9,13 +9,13 @@ struct QVLogTime::Impl
     std::unique_ptr<icu::SimpleDateFormat> formatter;
 };
 
-QVLogTime::QVLogTime(const QString &pattern, const QString &localeName)
-    : d(std::make_unique<Impl>())
+QVLogTime::QVLogTime(const QString &pattern, const QString &localeName) : d(std::make_unique<Impl>())
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale =
         localeName.isEmpty() ? icu::Locale::getDefault() : icu::Locale(localeName.toUtf8().constData());
-    const icu::UnicodeString icuPattern(reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size()));
+    const icu::UnicodeString icuPattern(reinterpret_cast<const UChar *>(pattern.utf16()),
+                                        int32_t(pattern.size()));
     auto formatter = std::make_unique<icu::SimpleDateFormat>(icuPattern, locale, status);
     if (U_SUCCESS(status))
         d->formatter = std::move(formatter);
@@ -23,7 +23,10 @@ QVLogTime::QVLogTime(const QString &pattern, const QString &localeName)
 
 QVLogTime::~QVLogTime() = default;
 
-bool QVLogTime::isValid() const { return d->formatter != nullptr; }
+bool QVLogTime::isValid() const
+{
+    return d->formatter != nullptr;
+}
 
 QString QVLogTime::format(std::chrono::system_clock::time_point when) const
 {

@@ -60,8 +60,9 @@ TEST_F(FileLoggerTest, SizeRollWithinADayNeverReusesTheFirstName)
     sink->setMaximumFileSize(60);
     for (int i = 0; i < 4; ++i)
         writeLine(sink, "a line long enough to fill the file");
-    EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("macOS_20240303-1.log"), QStringLiteral("macOS_20240303-2.log"),
-                                        QStringLiteral("macOS_20240303-3.log"), QStringLiteral("macOS_20240303.log")}));
+    EXPECT_EQ(fileNames(),
+              (QStringList{QStringLiteral("macOS_20240303-1.log"), QStringLiteral("macOS_20240303-2.log"),
+                           QStringLiteral("macOS_20240303-3.log"), QStringLiteral("macOS_20240303.log")}));
     for (const QString &name : fileNames()) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -78,7 +79,8 @@ TEST_F(FileLoggerTest, AgeRollStartsTheNextDaysFile)
     EXPECT_EQ(fileNames().size(), 1);
     now += 1h;
     writeLine(sink, "a day later");
-    EXPECT_EQ(fileNames(), (QStringList{QStringLiteral("macOS_20240303.log"), QStringLiteral("macOS_20240304.log")}));
+    EXPECT_EQ(fileNames(),
+              (QStringList{QStringLiteral("macOS_20240303.log"), QStringLiteral("macOS_20240304.log")}));
 }
 
 TEST_F(FileLoggerTest, RetentionPrunesEarlierDaysToSevenFiles)
@@ -135,7 +137,8 @@ TEST(LogFolder, MissingFolderIsCreated)
 {
     QTemporaryDir dir;
     const QString primary = dir.filePath(QStringLiteral("state/Corvalo/Logs"));
-    EXPECT_EQ(QVFileManagerDefault::chooseLogsDirectory(primary, dir.filePath(QStringLiteral("fallback"))), primary);
+    EXPECT_EQ(QVFileManagerDefault::chooseLogsDirectory(primary, dir.filePath(QStringLiteral("fallback"))),
+              primary);
     EXPECT_TRUE(QFileInfo(primary).isDir());
 }
 
@@ -150,8 +153,8 @@ TEST(LogFolder, DefaultFolderFollowsXdgStateHome)
 TEST(LogFileNames, RecognisesOnlyItsOwnNames)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"macOS_20240303.log", true},  {"macOS_20240303-12.log", true}, {"macOS_2024033.log", false},
-        {"macOS_20240303.log.bak", false}, {"ios_20240303.log", false},  {"macOS_20240303-.log", false}};
+        {"macOS_20240303.log", true},      {"macOS_20240303-12.log", true}, {"macOS_2024033.log", false},
+        {"macOS_20240303.log.bak", false}, {"ios_20240303.log", false},     {"macOS_20240303-.log", false}};
     for (const auto &[name, expected] : cases)
         EXPECT_EQ(QVFileManagerDefault::isLogFile(QString::fromLatin1(name)), expected) << name;
 }

@@ -38,9 +38,11 @@ TEST_P(LogLineTest, LineBytesMatchTheFormatExactly)
     QVLogFormatter formatter(QStringLiteral("en_US_POSIX"));
     const auto when = localTime(2024, 3, 3, 14, 5, 9, 42);
 
-    EXPECT_EQ(formatter.formatLine(c.flag, when, QStringLiteral("hello")).toUtf8(), QByteArray(c.expectedUtf8));
+    EXPECT_EQ(formatter.formatLine(c.flag, when, QStringLiteral("hello")).toUtf8(),
+              QByteArray(c.expectedUtf8));
 
-    spdlog::details::log_msg msg(spdlog::source_loc{"f.cpp", 1, "fn"}, "QVLog", QVLog::levelForFlag(c.flag), "hello");
+    spdlog::details::log_msg msg(spdlog::source_loc{"f.cpp", 1, "fn"}, "QVLog", QVLog::levelForFlag(c.flag),
+                                 "hello");
     msg.time = when;
     spdlog::memory_buf_t out;
     formatter.format(msg, out);
@@ -53,16 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{QVLogFlagError, "\xE2\x9D\x8C [ERROR] 03-03 14:05:09:042: hello"},
         LineCase{QVLogFlagWarning, "\xE2\x9A\xA0\xEF\xB8\x8F [WARN]  03-03 14:05:09:042: hello"},
         LineCase{QVLogFlagInfo, "\xE2\x9C\x85 [INFO]  03-03 14:05:09:042: hello"},
-        LineCase{QVLogFlagDebug, "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x92\xBB [DEBUG] 03-03 14:05:09:042: hello"},
+        LineCase{QVLogFlagDebug,
+                 "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x92\xBB [DEBUG] 03-03 14:05:09:042: hello"},
         LineCase{QVLogFlagVerbose, "\xF0\x9F\x8C\x80 [VBOSE] 03-03 14:05:09:042: hello"}),
     flagName);
 
 TEST(LogLevel, SettersStoreTheMasks)
 {
-    const std::pair<void (*)(), std::uint64_t> setters[] = {
-        {&QVLog::logLevelOff, 0},     {&QVLog::logLevelError, 1},  {&QVLog::logLevelWarning, 3},
-        {&QVLog::logLevelInfo, 7},    {&QVLog::logLevelDebug, 15}, {&QVLog::logLevelVerbose, 31},
-        {&QVLog::logLevelAll, ~std::uint64_t(0)}};
+    const std::pair<void (*)(), std::uint64_t> setters[] = {{&QVLog::logLevelOff, 0},
+                                                            {&QVLog::logLevelError, 1},
+                                                            {&QVLog::logLevelWarning, 3},
+                                                            {&QVLog::logLevelInfo, 7},
+                                                            {&QVLog::logLevelDebug, 15},
+                                                            {&QVLog::logLevelVerbose, 31},
+                                                            {&QVLog::logLevelAll, ~std::uint64_t(0)}};
     for (const auto &[setter, mask] : setters) {
         setter();
         EXPECT_EQ(ddLogLevel.load(), mask);

@@ -51,23 +51,33 @@ TEST(SafeAccess, InsertsAndAppendsIgnoreNilAndThePastTheEnd)
         QVariantList expected;
     };
     const std::vector<Case> cases = {
-        {"insert at the count appends", [](QVariantList &l) { WJ::safeInsertObject(l, QVariant(u"c"_s), 2); },
+        {"insert at the count appends",
+         [](QVariantList &l) { WJ::safeInsertObject(l, QVariant(u"c"_s), 2); },
          {u"a"_s, u"b"_s, u"c"_s}},
-        {"insert past the count is ignored", [](QVariantList &l) { WJ::safeInsertObject(l, QVariant(u"c"_s), 3); },
-         kTwo},
+        {"insert past the count is ignored",
+         [](QVariantList &l) { WJ::safeInsertObject(l, QVariant(u"c"_s), 3); }, kTwo},
         {"insert of nil is ignored", [](QVariantList &l) { WJ::safeInsertObject(l, QVariant(), 0); }, kTwo},
         {"append of nil is ignored", [](QVariantList &l) { WJ::safeAddObject(l, QVariant()); }, kTwo},
-        {"the null marker is a value", [](QVariantList &l) { WJ::safeAddObject(l, WJ::nullValue()); },
+        {"the null marker is a value",
+         [](QVariantList &l) { WJ::safeAddObject(l, WJ::nullValue()); },
          {u"a"_s, u"b"_s, WJ::nullValue()}},
-        {"prepend", [](QVariantList &l) { WJ::wj_prependObjects(l, QVariantList{u"x"_s, u"y"_s}); },
+        {"prepend",
+         [](QVariantList &l) {
+             WJ::wj_prependObjects(l, QVariantList{u"x"_s, u"y"_s});
+         },
          {u"x"_s, u"y"_s, u"a"_s, u"b"_s}},
-        {"insert several", [](QVariantList &l) { WJ::wj_insertObjects(l, QVariantList{u"x"_s, u"y"_s}, 1); },
+        {"insert several",
+         [](QVariantList &l) {
+             WJ::wj_insertObjects(l, QVariantList{u"x"_s, u"y"_s}, 1);
+         },
          {u"a"_s, u"x"_s, u"y"_s, u"b"_s}},
-        {"insert several past the end", [](QVariantList &l) { WJ::wj_insertObjects(l, QVariantList{u"x"_s}, 5); },
-         kTwo},
-        {"append several", [](QVariantList &l) { WJ::wj_appendObjects(l, QVariantList{u"x"_s}); },
+        {"insert several past the end",
+         [](QVariantList &l) { WJ::wj_insertObjects(l, QVariantList{u"x"_s}, 5); }, kTwo},
+        {"append several",
+         [](QVariantList &l) { WJ::wj_appendObjects(l, QVariantList{u"x"_s}); },
          {u"a"_s, u"b"_s, u"x"_s}},
-        {"prepend one", [](QVariantList &l) { WJ::wj_prependObject(l, QVariant(u"x"_s)); },
+        {"prepend one",
+         [](QVariantList &l) { WJ::wj_prependObject(l, QVariant(u"x"_s)); },
          {u"x"_s, u"a"_s, u"b"_s}},
         {"remove first", [](QVariantList &l) { WJ::wj_removeFirstObject(l); }, {u"b"_s}},
         {"remove last", [](QVariantList &l) { WJ::wj_removeLastObject(l); }, {u"a"_s}},
@@ -117,7 +127,8 @@ TEST(TypedGetters, ParsedJsonTable)
     for (int form = 0; form < 2; ++form) {
         auto intFor = [&](const char *key, int fallback) {
             const QString k = QString::fromLatin1(key);
-            return form == 0 ? WJ::wj_intValueForKey(map, k, fallback) : WJ::wj_intValueForKey(object, k, fallback);
+            return form == 0 ? WJ::wj_intValueForKey(map, k, fallback)
+                             : WJ::wj_intValueForKey(object, k, fallback);
         };
         EXPECT_EQ(intFor("b", 5), 3);
         EXPECT_EQ(intFor("c", 5), 12);

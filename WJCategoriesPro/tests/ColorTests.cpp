@@ -73,7 +73,8 @@ TEST(Color, ComponentsAndColourSpaces)
     EXPECT_EQ(WJ::wj_colorSpaceString(red), u"kCGColorSpaceModelRGB"_s);
     EXPECT_EQ(WJ::wj_colorSpaceString(QColor::fromCmykF(0, 0, 0, 1)), u"kCGColorSpaceModelCMYK"_s);
     EXPECT_EQ(WJ::wj_colorSpaceString(QColor()), u"kCGColorSpaceModelUnknown"_s);
-    for (const QColor &rgbBased : {QColor::fromHsvF(0.5, 1, 1), QColor::fromHslF(0.5, 1, 0.5), QColor::fromRgbF(2, 0, 0)})
+    for (const QColor &rgbBased :
+         {QColor::fromHsvF(0.5, 1, 1), QColor::fromHslF(0.5, 1, 0.5), QColor::fromRgbF(2, 0, 0)})
         EXPECT_EQ(WJ::wj_colorSpaceModel(rgbBased), 1) << rgbBased.name().toStdString();
     EXPECT_EQ(WJ::wj_colorSpaceModel(QColor::fromCmykF(0.2, 0.4, 0, 0)), 2);
     EXPECT_EQ(WJ::colorSpaceName(6), u"kCGColorSpaceModelPattern"_s);

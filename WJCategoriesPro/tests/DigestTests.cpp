@@ -20,12 +20,12 @@ struct DigestCase
     const char *expected;
 };
 
-#define DIGEST(alg, input, hex)                                                                                 \
-    DigestCase                                                                                                   \
-    {                                                                                                            \
-        #alg, [](const QByteArray &d) { return wj_##alg##String(d); },                                          \
+#define DIGEST(alg, input, hex)                                                                              \
+    DigestCase                                                                                               \
+    {                                                                                                        \
+#alg, [](const QByteArray &d) { return wj_##alg##String(d); },                                          \
             [](const QByteArray &d) { return wj_##alg##Data(d); },                                              \
-            [](const QString &t) { return wj_##alg##String(t); }, QByteArray(input), hex                        \
+            [](const QString &t) { return wj_##alg##String(t); }, QByteArray(input), hex    \
     }
 
 } // namespace
@@ -50,10 +50,12 @@ TEST(Digests, MatchKnownAnswers)
         DIGEST(SHA224, "abc", "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7"),
         DIGEST(SHA256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"),
         DIGEST(SHA384, "abc",
-               "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"),
-        DIGEST(SHA512, "abc",
-               "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd"
-               "454d4423643ce80e2a9ac94fa54ca49f"),
+               "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c82"
+               "5a7"),
+        DIGEST(
+            SHA512, "abc",
+            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd"
+            "454d4423643ce80e2a9ac94fa54ca49f"),
     };
     for (const DigestCase &c : cases) {
         const QString expected = QString::fromLatin1(c.expected);
@@ -91,8 +93,10 @@ TEST(Hmac, MatchRfcVectors)
         // RFC 4231
         {HmacAlgorithm::SHA224, key20, hiThere, "896fb1128abbdf196832107cd49df33f47b4b1169912ba4f53684b22"},
         {HmacAlgorithm::SHA224, "Jefe", jefeData, "a30e01098bc6dbbf45690f3a7e9e6d0f8bbea2a39e6148008fd05e44"},
-        {HmacAlgorithm::SHA256, key20, hiThere, "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
-        {HmacAlgorithm::SHA256, "Jefe", jefeData, "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {HmacAlgorithm::SHA256, key20, hiThere,
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {HmacAlgorithm::SHA256, "Jefe", jefeData,
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
         {HmacAlgorithm::SHA384, key20, hiThere,
          "afd03944d84895626b0825f4ab46907f15f9dadbe4101ec682aa034c7cebc59cfaea9ea9076ede7f4af152e8b2fa9cb6"},
         {HmacAlgorithm::SHA384, "Jefe", jefeData,
@@ -107,7 +111,8 @@ TEST(Hmac, MatchRfcVectors)
     for (const auto &c : cases) {
         const QString keyText = QString::fromLatin1(c.key);
         EXPECT_EQ(wj_hmacDataUsingAlg(c.data, c.alg, c.key), QByteArray::fromHex(c.expected)) << c.expected;
-        EXPECT_EQ(wj_hmacStringUsingAlg(c.data, c.alg, keyText), QString::fromLatin1(c.expected)) << c.expected;
+        EXPECT_EQ(wj_hmacStringUsingAlg(c.data, c.alg, keyText), QString::fromLatin1(c.expected))
+            << c.expected;
     }
     // The named operations on both types.
     EXPECT_EQ(wj_hmacSHA1StringWithKey(jefeData, u"Jefe"_s), u"effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"_s);
@@ -127,11 +132,13 @@ TEST(Hmac, KeyTextStopsAtNulAndUnknownAlgorithmGivesNothing)
     EXPECT_EQ(wj_hmacStringUsingAlg(data, HmacAlgorithm::SHA256, withNul),
               wj_hmacSHA256StringWithKey(data, u"Jefe"_s));
     // Key bytes are taken whole.
-    EXPECT_NE(wj_hmacSHA256DataWithKey(data, QByteArray("Jefe\0x", 6)), wj_hmacSHA256DataWithKey(data, "Jefe"));
+    EXPECT_NE(wj_hmacSHA256DataWithKey(data, QByteArray("Jefe\0x", 6)),
+              wj_hmacSHA256DataWithKey(data, "Jefe"));
     EXPECT_FALSE(wj_hmacStringUsingAlg(data, static_cast<HmacAlgorithm>(6), u"Jefe"_s));
     EXPECT_FALSE(wj_hmacDataUsingAlg(data, static_cast<HmacAlgorithm>(6), "Jefe"));
     // A missing key is the empty key.
-    EXPECT_EQ(wj_hmacSHA1StringWithKey(QByteArray(), QString()), u"fbdb1d1b18aa6c08324b7d64b71fb76370690e1d"_s);
+    EXPECT_EQ(wj_hmacSHA1StringWithKey(QByteArray(), QString()),
+              u"fbdb1d1b18aa6c08324b7d64b71fb76370690e1d"_s);
 }
 
 TEST(Crc32, MatchesZlib)

@@ -30,8 +30,7 @@ class Listener : public Probe
 public:
     explicit Listener(QString name, bool yes = false, int number = 0)
         : m_name(std::move(name)), m_yes(yes), m_number(number)
-    {
-    }
+    {}
     void ping(QStringList &log) override
     {
         log.append(m_name);
@@ -87,9 +86,11 @@ TEST(MultiDelegate, BeforeAndAfterReferences)
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {"before a known listener", [&](Owner &o) { o.addDelegateBeforeDelegate(&c, c.token, &b); },
+        {"before a known listener",
+         [&](Owner &o) { o.addDelegateBeforeDelegate(&c, c.token, &b); },
          {u"a"_s, u"c"_s, u"b"_s}},
-        {"after a known listener", [&](Owner &o) { o.addDelegateAfterDelegate(&c, c.token, &a); },
+        {"after a known listener",
+         [&](Owner &o) { o.addDelegateAfterDelegate(&c, c.token, &a); },
          {u"a"_s, u"c"_s, u"b"_s}},
         {"before an unknown listener appends",
          [&](Owner &o) { o.addDelegateBeforeDelegate(&c, c.token, &stranger); },
@@ -97,7 +98,8 @@ TEST(MultiDelegate, BeforeAndAfterReferences)
         {"after an unknown listener goes to the front",
          [&](Owner &o) { o.addDelegateAfterDelegate(&c, c.token, &stranger); },
          {u"c"_s, u"a"_s, u"b"_s}},
-        {"after the last listener appends", [&](Owner &o) { o.addDelegateAfterDelegate(&c, c.token, &b); },
+        {"after the last listener appends",
+         [&](Owner &o) { o.addDelegateAfterDelegate(&c, c.token, &b); },
          {u"a"_s, u"b"_s, u"c"_s}},
     };
     for (const Case &test : cases) {

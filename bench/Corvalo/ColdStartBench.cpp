@@ -9,7 +9,8 @@
 
 namespace {
 
-double secondsToRun(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+double secondsToRun(const QString &program, const QStringList &arguments,
+                    const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -31,7 +32,8 @@ void ColdStartAgainstBareQt(benchmark::State &state)
     double candidate = 0;
     for (auto _ : state) {
         baseline += secondsToRun(QStringLiteral(BARE_QT_PROGRAM), {}, environment);
-        candidate += secondsToRun(QStringLiteral(CORVALO_PROGRAM), {QStringLiteral("--startup-check")}, environment);
+        candidate +=
+            secondsToRun(QStringLiteral(CORVALO_PROGRAM), {QStringLiteral("--startup-check")}, environment);
     }
     state.counters["ratio_to_bare_qt"] = candidate / baseline;
 }

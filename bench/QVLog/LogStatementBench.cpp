@@ -20,8 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template<typename Body>
-double secondsFor(int count, Body body)
+template<typename Body> double secondsFor(int count, Body body)
 {
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i)
@@ -63,7 +62,8 @@ void AsyncThroughputAgainstPlainSpdlog(benchmark::State &state)
     auto baselineSink = fileSink(baselineDir);
     baselineSink->set_formatter(std::make_unique<spdlog::pattern_formatter>("%l %m-%d %H:%M:%S:%e: %v"));
     auto pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
-    auto plain = std::make_shared<spdlog::async_logger>("plain", baselineSink, pool, spdlog::async_overflow_policy::block);
+    auto plain = std::make_shared<spdlog::async_logger>("plain", baselineSink, pool,
+                                                        spdlog::async_overflow_policy::block);
 
     auto candidateSink = fileSink(candidateDir);
     candidateSink->set_formatter(std::make_unique<QVLogFormatter>());

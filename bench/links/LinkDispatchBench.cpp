@@ -69,14 +69,16 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 
 QByteArray commandBody(int i)
 {
-    const QJsonObject data{{QStringLiteral("cmd"), 101},
-                           {QStringLiteral("from"), QStringLiteral("9000000000001")},
-                           {QStringLiteral("to"), QStringLiteral("1234567890123")},
-                           {QStringLiteral("target"), QStringLiteral("1234567890123")},
-                           {QStringLiteral("groupId"), QStringLiteral("8801")},
-                           {QStringLiteral("notifyType"), 1 + i % 30},
-                           {QStringLiteral("createTime"), QString::number(1700000000000LL + i)},
-                           {QStringLiteral("extras"), QJsonObject{{QStringLiteral("type"), 1}, {QStringLiteral("targetName"), QStringLiteral("小明")}}}};
+    const QJsonObject data{
+        {QStringLiteral("cmd"), 101},
+        {QStringLiteral("from"), QStringLiteral("9000000000001")},
+        {QStringLiteral("to"), QStringLiteral("1234567890123")},
+        {QStringLiteral("target"), QStringLiteral("1234567890123")},
+        {QStringLiteral("groupId"), QStringLiteral("8801")},
+        {QStringLiteral("notifyType"), 1 + i % 30},
+        {QStringLiteral("createTime"), QString::number(1700000000000LL + i)},
+        {QStringLiteral("extras"),
+         QJsonObject{{QStringLiteral("type"), 1}, {QStringLiteral("targetName"), QStringLiteral("小明")}}}};
     return QJsonDocument(QJsonObject{{QStringLiteral("command"), 101}, {QStringLiteral("data"), data}})
         .toJson(QJsonDocument::Compact);
 }
@@ -84,7 +86,9 @@ QByteArray commandBody(int i)
 QVLinkEnvironment environment(const QString &address)
 {
     QVLinkEnvironment environment;
-    environment.endpoint = [address] { return std::optional<QVLinkEndpoint>(QVLinkEndpoint{address, IMManager::kPort}); };
+    environment.endpoint = [address] {
+        return std::optional<QVLinkEndpoint>(QVLinkEndpoint{address, IMManager::kPort});
+    };
     environment.profile = [] {
         QVLinkProfile p;
         p.openID = QStringLiteral("1234567890123");
@@ -179,7 +183,8 @@ void ReconnectAfterServerRestart(benchmark::State &state)
     }
     const double mean = seconds / restarts;
     state.counters["reconnect_seconds"] = mean;
-    state.counters["ratio_to_reconnect_delay"] = mean / std::chrono::duration<double>(QVTimings::current().reconnectDelay).count();
+    state.counters["ratio_to_reconnect_delay"] =
+        mean / std::chrono::duration<double>(QVTimings::current().reconnectDelay).count();
     link.executeDisconnectServer();
 }
 BENCHMARK(ReconnectAfterServerRestart)->Unit(benchmark::kMillisecond)->Iterations(2);

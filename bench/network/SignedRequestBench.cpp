@@ -22,7 +22,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRequests = 200;
 
-struct Stand {
+struct Stand
+{
     QTemporaryDir dir;
     std::unique_ptr<school::School> school;
     std::unique_ptr<QVApp> app;
@@ -37,7 +38,8 @@ struct Stand {
         const QString address = QStringLiteral("127.6.250.250");
         const quint16 port = *school->listen(QHostAddress(address), 0, true);
         const QString host = QStringLiteral("%1:%2").arg(address).arg(port);
-        QVConfig config = QVConfig::fromFile(shipped)->withValue(QStringLiteral("testCAPath"), ca->certificatePath());
+        QVConfig config =
+            QVConfig::fromFile(shipped)->withValue(QStringLiteral("testCAPath"), ca->certificatePath());
         config = config.withHost(QStringLiteral("Formal"), QStringLiteral("accountApi"), host);
         QVConfig::setCurrent(std::make_shared<const QVConfig>(config));
         logoutAddress = *config.endpoint(QStringLiteral("Logout"), QStringLiteral("Formal"));
@@ -73,7 +75,8 @@ double bareSeconds(Stand &stand, QNetworkAccessManager &manager, const QByteArra
 {
     QNetworkRequest request{QUrl(stand.logoutAddress)};
     request.setSslConfiguration(stand.ssl);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     QEventLoop loop;
     int left = count;
     const auto start = Clock::now();

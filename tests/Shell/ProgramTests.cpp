@@ -25,7 +25,8 @@ protected:
         environment.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("CORVALO_URL_SOCKET"), QStringLiteral("corvalo-test-") + QUuid::createUuid().toString(QUuid::Id128));
+        environment.insert(QStringLiteral("CORVALO_URL_SOCKET"),
+                           QStringLiteral("corvalo-test-") + QUuid::createUuid().toString(QUuid::Id128));
     }
 
     std::unique_ptr<QProcess> start(const QStringList &arguments)
@@ -40,7 +41,8 @@ protected:
 
     QString dayFile() const
     {
-        QFile file(home.filePath(QStringLiteral("state/Corvalo/Logs/macOS_%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+        QFile file(home.filePath(QStringLiteral("state/Corvalo/Logs/macOS_%1.log")
+                                     .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -64,11 +66,12 @@ TEST_F(ProgramTest, StartsWritesItsStartUpLinesAndQuitsInOrder)
     const QString time = QStringLiteral("\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d");
     const QString info = QRegularExpression::escape(QString::fromUtf16(u"\u2705 [INFO]  "));
     const QString warn = QRegularExpression::escape(QString::fromUtf16(u"\u26A0\uFE0F [WARN]  "));
-    for (const QString &line : {info + time + QStringLiteral(": Corvalo Version:\\S+ Build:\\S+\\n"),
-                                info + time + QStringLiteral(": Log 路径：.*macOS_\\d{8}\\.log\\n"),
-                                warn + time + QStringLiteral(": 硬件信息："),
-                                info + time + QStringLiteral(": 软件关闭\\n")})
-        EXPECT_TRUE(QRegularExpression(line).match(log).hasMatch()) << line.toStdString() << "\n" << log.toStdString();
+    for (const QString &line :
+         {info + time + QStringLiteral(": Corvalo Version:\\S+ Build:\\S+\\n"),
+          info + time + QStringLiteral(": Log 路径：.*macOS_\\d{8}\\.log\\n"),
+          warn + time + QStringLiteral(": 硬件信息："), info + time + QStringLiteral(": 软件关闭\\n")})
+        EXPECT_TRUE(QRegularExpression(line).match(log).hasMatch()) << line.toStdString() << "\n"
+                                                                    << log.toStdString();
 }
 
 TEST_F(ProgramTest, SecondProcessHandsItsUrlToTheFirstAndSigtermQuitsInOrder)
@@ -77,7 +80,8 @@ TEST_F(ProgramTest, SecondProcessHandsItsUrlToTheFirstAndSigtermQuitsInOrder)
     ASSERT_TRUE(waitForLog(QStringLiteral("Log 路径："))) << dayFile().toStdString();
     ASSERT_TRUE(waitForLog(QStringLiteral("硬件信息：")));
 
-    const QString payload = QStringLiteral("{\"openID\":5005,\"channelID\":1,\"sessionID\":\"s\",\"token\":\"secret-token\",\"userRole\":2}");
+    const QString payload = QStringLiteral(
+        "{\"openID\":5005,\"channelID\":1,\"sessionID\":\"s\",\"token\":\"secret-token\",\"userRole\":2}");
     auto second = start({QStringLiteral("corvalo:") + QString::fromLatin1(QUrl::toPercentEncoding(payload))});
     ASSERT_TRUE(second->waitForFinished(10000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);

@@ -9,13 +9,13 @@
 #include "cloudrtc/CloudRtcSimulation.h"
 #include "thunderboltdynamicmac/ThunderSimulation.h"
 
+#include <gtest/gtest.h>
+#include <mutex>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <gtest/gtest.h>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +65,8 @@ struct RecordingListener : AVManagerDelegate
     {
         note(u"video %1"_s.arg(model->index));
     }
-    void studentSetOthersCamaraStateForUidCallBack(const QString &uid, const QStringList &list, bool success) override
+    void studentSetOthersCamaraStateForUidCallBack(const QString &uid, const QStringList &list,
+                                                   bool success) override
     {
         note(u"camera %1 [%2] %3"_s.arg(uid, list.join(u','), success ? u"YES"_s : u"NO"_s));
         lastList = list;

@@ -41,13 +41,22 @@ public:
         return m_calls;
     }
 
-    void joinChannel(const QJsonObject &) override { record([](Calls &c) { ++c.joins, c.order.append(u"join"_s); }); }
-    void universalCommandModel(const std::shared_ptr<QVCommandModel> &m) override { record([&](Calls &c) { c.commands.append(m); }); }
+    void joinChannel(const QJsonObject &) override
+    {
+        record([](Calls &c) { ++c.joins, c.order.append(u"join"_s); });
+    }
+    void universalCommandModel(const std::shared_ptr<QVCommandModel> &m) override
+    {
+        record([&](Calls &c) { c.commands.append(m); });
+    }
     void universalCommandReceiptModel(const std::shared_ptr<QVCommandModel> &m) override
     {
         record([&](Calls &c) { c.receipts.append(m); });
     }
-    void universalMessageModel(const std::shared_ptr<QVMessageModel> &m) override { record([&](Calls &c) { c.messages.append(m); }); }
+    void universalMessageModel(const std::shared_ptr<QVMessageModel> &m) override
+    {
+        record([&](Calls &c) { c.messages.append(m); });
+    }
     void testPaperWithModel(const std::shared_ptr<TestPaperModel> &m, qint64 n) override
     {
         record([&](Calls &c) { c.testPapers.append({m, n}); });
@@ -56,10 +65,22 @@ public:
     {
         record([&](Calls &c) { c.quickAnswers.append({m, n}); });
     }
-    void onlineOrOffline(const QJsonObject &data, bool on) override { record([&](Calls &c) { c.presence.append({data, on}); }); }
-    void callbackDelay(double delay) override { record([&](Calls &c) { c.delays.append(delay); }); }
-    void abnormalDisconnect() override { record([](Calls &c) { ++c.disconnects, c.order.append(u"drop"_s); }); }
-    void abnormalRestore() override { record([](Calls &c) { ++c.restores; }); }
+    void onlineOrOffline(const QJsonObject &data, bool on) override
+    {
+        record([&](Calls &c) { c.presence.append({data, on}); });
+    }
+    void callbackDelay(double delay) override
+    {
+        record([&](Calls &c) { c.delays.append(delay); });
+    }
+    void abnormalDisconnect() override
+    {
+        record([](Calls &c) { ++c.disconnects, c.order.append(u"drop"_s); });
+    }
+    void abnormalRestore() override
+    {
+        record([](Calls &c) { ++c.restores; });
+    }
 
 private:
     template<typename F> void record(F &&change)
@@ -83,7 +104,8 @@ public:
         ++probes;
         hosts = addressList;
         const QString host = addressList.value(0);
-        QMetaObject::invokeMethod(qApp, [handler, host] { handler(host, 250.0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [handler, host] { handler(host, 250.0); }, Qt::QueuedConnection);
     }
     std::atomic<int> probes{0};
     QStringList hosts;

@@ -88,7 +88,9 @@ inline QVLinkEnvironment environment(const QString &address, quint16 port, std::
                                      std::optional<qint64> password = std::nullopt)
 {
     QVLinkEnvironment environment;
-    environment.endpoint = [address, port] { return std::optional<QVLinkEndpoint>(QVLinkEndpoint{address, port}); };
+    environment.endpoint = [address, port] {
+        return std::optional<QVLinkEndpoint>(QVLinkEndpoint{address, port});
+    };
     environment.profile = [profile] { return profile->get(); };
     environment.password = [password] { return password; };
     return environment;

@@ -35,7 +35,9 @@ protected:
         m_school = std::make_unique<school::School>(*settings, *ca);
 
         const QByteArray name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const uint hash = qHash(name) ^ qHash(QByteArray(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
+        const uint hash =
+            qHash(name) ^
+            qHash(QByteArray(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
         m_address = QStringLiteral("127.6.%1.%2").arg(1 + (hash >> 8) % 250).arg(1 + hash % 250);
         const auto httpsPort = m_school->listen(QHostAddress(m_address), 0, true, &error);
         ASSERT_TRUE(httpsPort) << error.toStdString();
@@ -86,7 +88,8 @@ protected:
                                  {QStringLiteral("sessionID"), user.value(QStringLiteral("sessionID"))},
                                  {QStringLiteral("token"), user.value(QStringLiteral("token"))},
                                  {QStringLiteral("userRole"), 2}};
-        m_app->setNetworkStartupParameters(QString::fromUtf8(QJsonDocument(launch).toJson(QJsonDocument::Compact)));
+        m_app->setNetworkStartupParameters(
+            QString::fromUtf8(QJsonDocument(launch).toJson(QJsonDocument::Compact)));
         m_app->handleLoginAuthJSON();
     }
 

@@ -1,8 +1,8 @@
 // Test entry: one QApplication on the offscreen platform for every test binary.
 #include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <unistd.h>
 
 int main(int argc, char **argv)

@@ -16,7 +16,8 @@
 
 namespace school {
 
-struct School::State {
+struct School::State
+{
     mutable QMutex mutex;
     mutable QWaitCondition recorded;
     SchoolData data;
@@ -78,7 +79,8 @@ void SchoolConnection::readRequests()
     }
 }
 
-std::optional<quint16> SchoolService::listen(const QHostAddress &address, quint16 port, bool tls, QString *error)
+std::optional<quint16> SchoolService::listen(const QHostAddress &address, quint16 port, bool tls,
+                                             QString *error)
 {
     QTcpServer *server = nullptr;
     if (tls) {
@@ -119,7 +121,8 @@ bool SchoolService::answer(QTcpSocket *socket, bool tls, const HttpRequest &requ
     record.method = request.method;
     record.path = request.path;
     record.target = request.target;
-    record.localAddress = socket->localAddress().toString() + QLatin1Char(':') + QString::number(socket->localPort());
+    record.localAddress =
+        socket->localAddress().toString() + QLatin1Char(':') + QString::number(socket->localPort());
     record.tls = tls;
     record.received = QDateTime::currentDateTime();
     record.query = request.query;
@@ -154,12 +157,13 @@ bool SchoolService::answer(QTcpSocket *socket, bool tls, const HttpRequest &requ
             const SchoolSettings &settings = m_school->m_settings;
             if (route->isSigned) {
                 record.signedText = schoolSignedText(record.params(), route->unsignedNames, settings.appKey);
-                record.signatureValid = schoolMd5(record.signedText) == record.value(QStringLiteral("sign"))
-                                        && !record.value(QStringLiteral("st")).isEmpty()
-                                        && record.value(QStringLiteral("appId")) == settings.appID;
+                record.signatureValid =
+                    schoolMd5(record.signedText) == record.value(QStringLiteral("sign")) &&
+                    !record.value(QStringLiteral("st")).isEmpty() &&
+                    record.value(QStringLiteral("appId")) == settings.appID;
             }
-            const QString origin = (tls ? QStringLiteral("https://") : QStringLiteral("http://"))
-                                   + QString::fromUtf8(request.header("host"));
+            const QString origin = (tls ? QStringLiteral("https://") : QStringLiteral("http://")) +
+                                   QString::fromUtf8(request.header("host"));
             RouteContext ctx{settings, state.data, record, args, origin, socket->peerAddress().toString()};
             if (record.signatureValid == false)
                 reply.body = envelope(false, QJsonValue(), QStringLiteral("签名错误"));
@@ -176,7 +180,8 @@ bool SchoolService::answer(QTcpSocket *socket, bool tls, const HttpRequest &requ
     case Fault::Kind::Delay:
         break;
     case Fault::Kind::Refuse:
-        reply = RouteReply{200, "application/json;charset=UTF-8", envelope(false, QJsonValue(), QStringLiteral("服务繁忙，请稍后再试"))};
+        reply = RouteReply{200, "application/json;charset=UTF-8",
+                           envelope(false, QJsonValue(), QStringLiteral("服务繁忙，请稍后再试"))};
         break;
     case Fault::Kind::ServerError:
         reply = RouteReply{500, "text/html", "<html><body><h1>500 Internal Server Error</h1></body></html>"};
@@ -252,7 +257,8 @@ std::optional<SchoolSettings> SchoolSettings::fromConfigFile(const QString &path
     settings.liveAccessKeySecret = live.value(QStringLiteral("accessKeySecret")).toString();
     const QString caPath = root.value(QStringLiteral("testCAPath")).toString();
     if (!caPath.isEmpty())
-        settings.testCAPath = QFileInfo(caPath).isAbsolute() ? caPath : QFileInfo(path).dir().filePath(caPath);
+        settings.testCAPath =
+            QFileInfo(caPath).isAbsolute() ? caPath : QFileInfo(path).dir().filePath(caPath);
     if (settings.appKey.isEmpty() || settings.appID.isEmpty()) {
         if (error)
             *error = QStringLiteral("%1 names no appKey or appID").arg(path);
@@ -276,7 +282,8 @@ School::School(SchoolSettings settings, SchoolCA ca)
 
 School::~School()
 {
-    QMetaObject::invokeMethod(m_service, [service = m_service] { delete service; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_service, [service = m_service] { delete service; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
@@ -285,8 +292,9 @@ std::optional<quint16> School::listen(const QHostAddress &address, quint16 port,
 {
     std::optional<quint16> bound;
     QString failure;
-    QMetaObject::invokeMethod(m_service, [&] { bound = m_service->listen(address, port, tls, &failure); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_service, [&] { bound = m_service->listen(address, port, tls, &failure); },
+        Qt::BlockingQueuedConnection);
     if (!bound && error)
         *error = failure;
     return bound;

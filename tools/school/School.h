@@ -21,7 +21,8 @@ namespace school {
 class SchoolService;
 
 // The settings the school shares with the client: read from the same configuration file.
-struct SchoolSettings {
+struct SchoolSettings
+{
     QString appKey;
     QString appID;
     QString bucket;
@@ -34,7 +35,8 @@ struct SchoolSettings {
 };
 
 // How a route misbehaves when told to.
-struct Fault {
+struct Fault
+{
     enum class Kind {
         None,
         Refuse,      // "state" false with an "errorMsg"
@@ -49,8 +51,9 @@ struct Fault {
     int delayMs = 0;
 };
 
-struct RecordedRequest {
-    QString route;     // the route's pattern, such as "/rest/v1/channel/liveUsers/{id}"
+struct RecordedRequest
+{
+    QString route; // the route's pattern, such as "/rest/v1/channel/liveUsers/{id}"
     QByteArray method;
     QString path;
     QByteArray target; // as sent, still encoded
@@ -82,7 +85,8 @@ public:
     School &operator=(const School &) = delete;
 
     // Listens on address (port 0 picks one); returns the port, or none with error set.
-    std::optional<quint16> listen(const QHostAddress &address, quint16 port, bool tls, QString *error = nullptr);
+    std::optional<quint16> listen(const QHostAddress &address, quint16 port, bool tls,
+                                  QString *error = nullptr);
 
     void setFault(const QString &route, Fault fault);
     void clearFaults();

@@ -10,7 +10,8 @@
 namespace school {
 
 // A key and certificate pair in PEM form.
-struct CertifiedKey {
+struct CertifiedKey
+{
     QSslCertificate certificate;
     QSslKey key;
 };

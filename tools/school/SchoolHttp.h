@@ -13,18 +13,20 @@ namespace school {
 
 using Params = QList<QPair<QString, QString>>;
 
-struct HttpRequest {
+struct HttpRequest
+{
     QByteArray method;
     QByteArray target;
-    QString path;              // percent-decoded
-    Params query;              // decoded as a form
+    QString path;                         // percent-decoded
+    Params query;                         // decoded as a form
     QMap<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };
 
-struct MultipartPart {
+struct MultipartPart
+{
     QString name;
     QString fileName;
     QByteArray contentType;

@@ -1,7 +1,7 @@
 #include "SchoolRoutes.h"
 
-#include "TimetableSite.h"
 #include "SchoolUpdateImage.h"
+#include "TimetableSite.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -64,12 +64,14 @@ std::optional<QJsonObject> findUser(const RouteContext &ctx, const QString &key,
 
 // The user that the request's open id and session id name together. A client signed in as that user
 // also holds a session under its client id.
-std::optional<QJsonObject> sessionUser(const RouteContext &ctx, const QString &openIdName = QStringLiteral("openID"))
+std::optional<QJsonObject> sessionUser(const RouteContext &ctx,
+                                       const QString &openIdName = QStringLiteral("openID"))
 {
     const auto user = findUser(ctx, QStringLiteral("openId"), param(ctx, openIdName));
     const QString session = param(ctx, QStringLiteral("sessionID"));
-    if (!user || (user->value(QStringLiteral("sessionID")).toString() != session
-                  && ctx.data.signedInClients.value(session) != user->value(QStringLiteral("openId")).toString()))
+    if (!user ||
+        (user->value(QStringLiteral("sessionID")).toString() != session &&
+         ctx.data.signedInClients.value(session) != user->value(QStringLiteral("openId")).toString()))
         return std::nullopt;
     return user;
 }
@@ -77,7 +79,8 @@ std::optional<QJsonObject> sessionUser(const RouteContext &ctx, const QString &o
 std::optional<QJsonObject> findChannel(const RouteContext &ctx, const QString &id)
 {
     for (const QJsonValue &channel : ctx.data.fixtures.value(QStringLiteral("channels")).toArray()) {
-        const QJsonValue channelId = channel.toObject().value(QStringLiteral("record")).toObject().value(QStringLiteral("id"));
+        const QJsonValue channelId =
+            channel.toObject().value(QStringLiteral("record")).toObject().value(QStringLiteral("id"));
         if (!id.isEmpty() && (channelId.toVariant().toString() == id))
             return channel.toObject();
     }
@@ -111,7 +114,8 @@ QByteArray captchaImage(const QString &answer)
 
 RouteReply signedIn(RouteContext &ctx, const QJsonObject &user)
 {
-    ctx.data.signedInClients.insert(param(ctx, QStringLiteral("clientId")), user.value(QStringLiteral("openId")).toString());
+    ctx.data.signedInClients.insert(param(ctx, QStringLiteral("clientId")),
+                                    user.value(QStringLiteral("openId")).toString());
     return ok(profile(user));
 }
 
@@ -119,13 +123,15 @@ RouteReply login(RouteContext &ctx, bool byCode)
 {
     if (!byCode) {
         const auto user = findUser(ctx, QStringLiteral("account"), param(ctx, QStringLiteral("account")));
-        if (!user || user->value(QStringLiteral("password")).toString() != param(ctx, QStringLiteral("password")))
+        if (!user ||
+            user->value(QStringLiteral("password")).toString() != param(ctx, QStringLiteral("password")))
             return refuse(QStringLiteral("账号或密码错误"));
         return signedIn(ctx, *user);
     }
     const QString mobile = param(ctx, QStringLiteral("mobile"));
     const auto user = findUser(ctx, QStringLiteral("mobile"), mobile);
-    const QString expected = ctx.data.sentCodes.value(mobile, ctx.data.fixtures.value(QStringLiteral("verifyCode")).toString());
+    const QString expected =
+        ctx.data.sentCodes.value(mobile, ctx.data.fixtures.value(QStringLiteral("verifyCode")).toString());
     if (!user || param(ctx, QStringLiteral("verifyCode")) != expected)
         return refuse(QStringLiteral("验证码错误"));
     return signedIn(ctx, *user);
@@ -139,10 +145,12 @@ RouteReply sendCode(RouteContext &ctx, bool bySms)
     if (bySms && param(ctx, QStringLiteral("interCode")) != QStringLiteral("86"))
         return refuse(QStringLiteral("不支持的国际区号"));
     const QString clientId = param(ctx, QStringLiteral("clientId"));
-    if (ctx.data.captchas.contains(clientId) && ctx.data.captchas.value(clientId) != param(ctx, QStringLiteral("imgVerifyVal")))
+    if (ctx.data.captchas.contains(clientId) &&
+        ctx.data.captchas.value(clientId) != param(ctx, QStringLiteral("imgVerifyVal")))
         return refuse(QStringLiteral("图形验证码错误"));
     // A school that asks for the picture first refuses every number until its answer comes along.
-    if (ctx.data.fixtures.value(QStringLiteral("captchaRequired")).toBool() && !ctx.data.captchas.contains(clientId))
+    if (ctx.data.fixtures.value(QStringLiteral("captchaRequired")).toBool() &&
+        !ctx.data.captchas.contains(clientId))
         return refuse(QStringLiteral("请先完成图形验证"));
     ctx.data.sentCodes.insert(mobile, ctx.data.fixtures.value(QStringLiteral("verifyCode")).toString());
     return ok();
@@ -181,22 +189,31 @@ RouteReply courseware(RouteContext &ctx, bool global)
     if (name.isEmpty())
         return refuse(QStringLiteral("文件地址无效"));
     const QString prefix = global ? QStringLiteral("/global/courseware/") : QStringLiteral("/courseware/");
-    return ok(ctx.origin + prefix + QString::fromUtf8(QUrl::toPercentEncoding(name)) + QStringLiteral("?expires=3600"));
+    return ok(ctx.origin + prefix + QString::fromUtf8(QUrl::toPercentEncoding(name)) +
+              QStringLiteral("?expires=3600"));
 }
 
 RouteReply storageUpload(RouteContext &ctx)
 {
     const QString token = ctx.request.value(QStringLiteral("token"));
     const QString key = ctx.request.value(QStringLiteral("key"));
-    const auto file = std::find_if(ctx.request.parts.begin(), ctx.request.parts.end(),
-                                   [](const MultipartPart &part) { return part.name == QStringLiteral("file"); });
+    const auto file =
+        std::find_if(ctx.request.parts.begin(), ctx.request.parts.end(),
+                     [](const MultipartPart &part) { return part.name == QStringLiteral("file"); });
     if (!ctx.data.uploadTokens.contains(token))
-        return json(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("bad token")}}).toJson(QJsonDocument::Compact), 401);
+        return json(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("bad token")}})
+                        .toJson(QJsonDocument::Compact),
+                    401);
     if (key.isEmpty() || file == ctx.request.parts.end())
-        return json(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("file or key is missing")}}).toJson(QJsonDocument::Compact), 400);
+        return json(
+            QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("file or key is missing")}})
+                .toJson(QJsonDocument::Compact),
+            400);
     ctx.data.files.insert(QLatin1Char('/') + key, file->data);
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(file->data, QCryptographicHash::Sha1).toHex());
-    return json(QJsonDocument(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("hash"), hash}}).toJson(QJsonDocument::Compact));
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(file->data, QCryptographicHash::Sha1).toHex());
+    return json(QJsonDocument(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("hash"), hash}})
+                    .toJson(QJsonDocument::Compact));
 }
 
 QByteArray rfc3986(const QString &text)
@@ -207,10 +224,14 @@ QByteArray rfc3986(const QString &text)
 RouteReply liveApi(RouteContext &ctx)
 {
     const auto error = [](const QString &code, const QString &message) {
-        return json(QJsonDocument(QJsonObject{{QStringLiteral("Code"), code}, {QStringLiteral("Message"), message}}).toJson(QJsonDocument::Compact), 400);
+        return json(
+            QJsonDocument(QJsonObject{{QStringLiteral("Code"), code}, {QStringLiteral("Message"), message}})
+                .toJson(QJsonDocument::Compact),
+            400);
     };
     if (ctx.settings.liveAccessKeySecret.isEmpty())
-        return error(QStringLiteral("InvalidAccessKeyId.NotFound"), QStringLiteral("the stand-in has no cloud account configured"));
+        return error(QStringLiteral("InvalidAccessKeyId.NotFound"),
+                     QStringLiteral("the stand-in has no cloud account configured"));
     if (param(ctx, QStringLiteral("AccessKeyId")) != ctx.settings.liveAccessKeyId)
         return error(QStringLiteral("InvalidAccessKeyId.NotFound"), QStringLiteral("unknown AccessKeyId"));
     QStringList pairs;
@@ -218,13 +239,18 @@ RouteReply liveApi(RouteContext &ctx)
         if (name != QStringLiteral("Signature"))
             pairs.append(QString::fromLatin1(rfc3986(name) + '=' + rfc3986(value)));
     }
-    std::sort(pairs.begin(), pairs.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(pairs.begin(), pairs.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     const QByteArray toSign = "POST&%2F&" + rfc3986(pairs.join(QLatin1Char('&')));
-    const QByteArray expected = QMessageAuthenticationCode::hash(toSign, (ctx.settings.liveAccessKeySecret + QLatin1Char('&')).toUtf8(),
-                                                                 QCryptographicHash::Sha1).toBase64();
+    const QByteArray expected =
+        QMessageAuthenticationCode::hash(
+            toSign, (ctx.settings.liveAccessKeySecret + QLatin1Char('&')).toUtf8(), QCryptographicHash::Sha1)
+            .toBase64();
     if (param(ctx, QStringLiteral("Signature")).toLatin1() != expected)
         return error(QStringLiteral("SignatureDoesNotMatch"), QStringLiteral("the signature does not match"));
-    return json(QJsonDocument(QJsonObject{{QStringLiteral("RequestId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}}).toJson(QJsonDocument::Compact));
+    return json(QJsonDocument(QJsonObject{{QStringLiteral("RequestId"),
+                                           QUuid::createUuid().toString(QUuid::WithoutBraces)}})
+                    .toJson(QJsonDocument::Compact));
 }
 
 RouteReply multipartCourseware(RouteContext &ctx, bool zip)
@@ -233,12 +259,14 @@ RouteReply multipartCourseware(RouteContext &ctx, bool zip)
         return refuse(kSessionRefused);
     if (zip && param(ctx, QStringLiteral("uploadSource")) != QStringLiteral("2"))
         return refuse(QStringLiteral("uploadSource 无效"));
-    const auto file = std::find_if(ctx.request.parts.begin(), ctx.request.parts.end(),
-                                   [](const MultipartPart &part) { return part.name == QStringLiteral("file"); });
+    const auto file =
+        std::find_if(ctx.request.parts.begin(), ctx.request.parts.end(),
+                     [](const MultipartPart &part) { return part.name == QStringLiteral("file"); });
     if (file == ctx.request.parts.end() || file->data.isEmpty())
         return refuse(QStringLiteral("文件为空"));
     const qint64 id = ctx.data.nextUploadId++;
-    const QJsonObject record{{QStringLiteral("uploadRecordId"), id}, {QStringLiteral("fileName"), file->fileName},
+    const QJsonObject record{{QStringLiteral("uploadRecordId"), id},
+                             {QStringLiteral("fileName"), file->fileName},
                              {QStringLiteral("size"), qint64(file->data.size())}};
     ctx.data.uploads.insert(id, record);
     return ok(record);
@@ -247,18 +275,24 @@ RouteReply multipartCourseware(RouteContext &ctx, bool zip)
 QList<Route> buildRoutes()
 {
     QList<Route> r;
-    const auto add = [&r](const char *method, const QString &pattern, std::function<RouteReply(RouteContext &)> handle,
-                          bool isSigned = false, QStringList unsignedNames = {}) {
-        r.append(Route{method, pattern, pattern, isSigned, std::move(unsignedNames), nullptr, std::move(handle)});
+    const auto add = [&r](const char *method, const QString &pattern,
+                          std::function<RouteReply(RouteContext &)> handle, bool isSigned = false,
+                          QStringList unsignedNames = {}) {
+        r.append(
+            Route{method, pattern, pattern, isSigned, std::move(unsignedNames), nullptr, std::move(handle)});
     };
 
     // Account API.
-    add("POST", QStringLiteral("/rest/auth/v1/accountLogon.do"), [](RouteContext &c) { return login(c, false); }, true);
-    add("POST", QStringLiteral("/rest/auth/v1/smsLogon.do"), [](RouteContext &c) { return login(c, true); }, true);
-    add("POST", QStringLiteral("/rest/common/v1/sendSmsVerifyCode.do"), [](RouteContext &c) { return sendCode(c, true); },
-        true, {QStringLiteral("imgVerifyVal")});
-    add("POST", QStringLiteral("/rest/common/v1/sendVoiceVerifyCode.do"), [](RouteContext &c) { return sendCode(c, false); },
-        true, {QStringLiteral("imgVerifyVal")});
+    add(
+        "POST", QStringLiteral("/rest/auth/v1/accountLogon.do"),
+        [](RouteContext &c) { return login(c, false); }, true);
+    add(
+        "POST", QStringLiteral("/rest/auth/v1/smsLogon.do"), [](RouteContext &c) { return login(c, true); },
+        true);
+    add("POST", QStringLiteral("/rest/common/v1/sendSmsVerifyCode.do"),
+        [](RouteContext &c) { return sendCode(c, true); }, true, {QStringLiteral("imgVerifyVal")});
+    add("POST", QStringLiteral("/rest/common/v1/sendVoiceVerifyCode.do"),
+        [](RouteContext &c) { return sendCode(c, false); }, true, {QStringLiteral("imgVerifyVal")});
     add("GET", QStringLiteral("/rest/registImgVerifyCode.do"), [](RouteContext &c) {
         const QString answer = QStringLiteral("k7p2");
         c.data.captchas.insert(param(c, QStringLiteral("clientId")), answer);
@@ -267,10 +301,13 @@ QList<Route> buildRoutes()
         reply.body = captchaImage(answer);
         return reply;
     });
-    add("POST", QStringLiteral("/rest/auth/v1/logout.do"), [](RouteContext &c) {
-        c.data.signedInClients.remove(param(c, QStringLiteral("clientId")));
-        return ok();
-    }, true);
+    add(
+        "POST", QStringLiteral("/rest/auth/v1/logout.do"),
+        [](RouteContext &c) {
+            c.data.signedInClients.remove(param(c, QStringLiteral("clientId")));
+            return ok();
+        },
+        true);
 
     // Classroom API.
     add("POST", QStringLiteral("/rest/v1/channelAuth"), [](RouteContext &c) {
@@ -286,10 +323,14 @@ QList<Route> buildRoutes()
                               {QStringLiteral("yyToken"), QStringLiteral("yy-") + openId},
                               {QStringLiteral("channel"), channel->value(QStringLiteral("record"))}});
     });
-    add("GET", QStringLiteral("/rest/v1/channel/{id}"), [](RouteContext &c) { return channelRead(c, QString()); });
-    add("GET", QStringLiteral("/rest/v1/channel/liveUsers/{id}"), [](RouteContext &c) { return channelRead(c, QStringLiteral("liveUsers")); });
-    add("GET", QStringLiteral("/rest/v1/channel/handupUsers/{id}"), [](RouteContext &c) { return channelRead(c, QStringLiteral("handupUsers")); });
-    add("GET", QStringLiteral("/rest/v1/channel/speakUsers/{id}"), [](RouteContext &c) { return channelRead(c, QStringLiteral("speakUsers")); });
+    add("GET", QStringLiteral("/rest/v1/channel/{id}"),
+        [](RouteContext &c) { return channelRead(c, QString()); });
+    add("GET", QStringLiteral("/rest/v1/channel/liveUsers/{id}"),
+        [](RouteContext &c) { return channelRead(c, QStringLiteral("liveUsers")); });
+    add("GET", QStringLiteral("/rest/v1/channel/handupUsers/{id}"),
+        [](RouteContext &c) { return channelRead(c, QStringLiteral("handupUsers")); });
+    add("GET", QStringLiteral("/rest/v1/channel/speakUsers/{id}"),
+        [](RouteContext &c) { return channelRead(c, QStringLiteral("speakUsers")); });
     add("GET", QStringLiteral("/rest/v1/channel/user/{openId}"), [](RouteContext &c) {
         if (!sessionUser(c))
             return refuse(kSessionRefused);
@@ -313,7 +354,8 @@ QList<Route> buildRoutes()
         return ok(states.value(user->value(QStringLiteral("openId")).toString()).toInt(2));
     });
     add("GET", QStringLiteral("/rest/v1/app/channel/channelDetail/{code}"), [](RouteContext &c) {
-        if (!findUser(c, QStringLiteral("openId"), param(c, QStringLiteral("openID"))) || param(c, QStringLiteral("clientID")).isEmpty())
+        if (!findUser(c, QStringLiteral("openId"), param(c, QStringLiteral("openID"))) ||
+            param(c, QStringLiteral("clientID")).isEmpty())
             return refuse(kSessionRefused);
         for (const QJsonValue &channel : c.data.fixtures.value(QStringLiteral("channels")).toArray()) {
             const QJsonObject record = channel.toObject().value(QStringLiteral("record")).toObject();
@@ -323,10 +365,12 @@ QList<Route> buildRoutes()
         return refuse(QStringLiteral("教室不存在"));
     });
     add("GET", QStringLiteral("/rest/v1/channelAuth/refreshUserSession"), [](RouteContext &c) {
-        return sessionUser(c) && !param(c, QStringLiteral("clientID")).isEmpty() ? ok() : refuse(kSessionRefused);
+        return sessionUser(c) && !param(c, QStringLiteral("clientID")).isEmpty() ? ok()
+                                                                                 : refuse(kSessionRefused);
     });
     const auto stream = [](RouteContext &c, bool pull) {
-        if (!findUser(c, QStringLiteral("openId"), param(c, QStringLiteral("openID"))) || param(c, QStringLiteral("appID")) != c.settings.appID)
+        if (!findUser(c, QStringLiteral("openId"), param(c, QStringLiteral("openID"))) ||
+            param(c, QStringLiteral("appID")) != c.settings.appID)
             return refuse(kSessionRefused);
         if (pull && param(c, QStringLiteral("agreementType")) != QStringLiteral("1"))
             return refuse(QStringLiteral("agreementType 无效"));
@@ -336,10 +380,14 @@ QList<Route> buildRoutes()
         const QString key = pull ? QStringLiteral("broadcastStreamUrl") : QStringLiteral("pushStreamUrl");
         return ok(QJsonObject{{key, channel->value(key)}});
     };
-    add("GET", QStringLiteral("/rest/v1/app/channelAuth/getBroadcastStreamUrl"), [stream](RouteContext &c) { return stream(c, true); });
-    add("GET", QStringLiteral("/rest/v1/app/channelAuth/getPushStreamUrl"), [stream](RouteContext &c) { return stream(c, false); });
-    add("POST", QStringLiteral("/rest/v1/oss/obtain/accessible/source"), [](RouteContext &c) { return courseware(c, false); });
-    add("POST", QStringLiteral("/rest/v1/oss/obtain/global/accessible/source"), [](RouteContext &c) { return courseware(c, true); });
+    add("GET", QStringLiteral("/rest/v1/app/channelAuth/getBroadcastStreamUrl"),
+        [stream](RouteContext &c) { return stream(c, true); });
+    add("GET", QStringLiteral("/rest/v1/app/channelAuth/getPushStreamUrl"),
+        [stream](RouteContext &c) { return stream(c, false); });
+    add("POST", QStringLiteral("/rest/v1/oss/obtain/accessible/source"),
+        [](RouteContext &c) { return courseware(c, false); });
+    add("POST", QStringLiteral("/rest/v1/oss/obtain/global/accessible/source"),
+        [](RouteContext &c) { return courseware(c, true); });
     add("POST", QStringLiteral("/rest/v1/oss/sources/upload/list"), [](RouteContext &c) {
         if (!sessionUser(c))
             return refuse(kSessionRefused);
@@ -355,15 +403,19 @@ QList<Route> buildRoutes()
         if (!sessionUser(c))
             return refuse(kSessionRefused);
         const auto channel = findChannel(c, param(c, QStringLiteral("channelID")));
-        return channel ? ok(QJsonObject{{QStringLiteral("list"), channel->value(QStringLiteral("coursewares"))}})
-                       : refuse(QStringLiteral("频道不存在"));
+        return channel
+                   ? ok(QJsonObject{{QStringLiteral("list"), channel->value(QStringLiteral("coursewares"))}})
+                   : refuse(QStringLiteral("频道不存在"));
     });
     add("GET", QStringLiteral("/rest/v1/channel/channelCourseware/{id}"), [](RouteContext &c) {
         const auto channel = findChannel(c, c.args.value(0));
-        return channel ? ok(channel->value(QStringLiteral("mediaFiles"))) : refuse(QStringLiteral("频道不存在"));
+        return channel ? ok(channel->value(QStringLiteral("mediaFiles")))
+                       : refuse(QStringLiteral("频道不存在"));
     });
-    add("POST", QStringLiteral("/rest/v1/oss/ppt/upload"), [](RouteContext &c) { return multipartCourseware(c, false); });
-    add("POST", QStringLiteral("/rest/v1/oss/zip/upload"), [](RouteContext &c) { return multipartCourseware(c, true); });
+    add("POST", QStringLiteral("/rest/v1/oss/ppt/upload"),
+        [](RouteContext &c) { return multipartCourseware(c, false); });
+    add("POST", QStringLiteral("/rest/v1/oss/zip/upload"),
+        [](RouteContext &c) { return multipartCourseware(c, true); });
     add("POST", QStringLiteral("/rest/v1/oss/delete/source"), [](RouteContext &c) {
         if (!sessionUser(c))
             return refuse(kSessionRefused);
@@ -383,30 +435,46 @@ QList<Route> buildRoutes()
         return ok(QJsonObject{{QStringLiteral("url"), path},
                               {QStringLiteral("authKey"), schoolMd5(path + QStringLiteral("-auth"))}});
     });
-    add("POST", QStringLiteral("/sendGift/getFlowersTotalNum"), [](RouteContext &c) {
-        const auto channel = findChannel(c, param(c, QStringLiteral("channelId")));
-        return channel ? ok(channel->value(QStringLiteral("flowers"))) : refuse(QStringLiteral("频道不存在"));
-    }, true);
+    add(
+        "POST", QStringLiteral("/sendGift/getFlowersTotalNum"),
+        [](RouteContext &c) {
+            const auto channel = findChannel(c, param(c, QStringLiteral("channelId")));
+            return channel ? ok(channel->value(QStringLiteral("flowers")))
+                           : refuse(QStringLiteral("频道不存在"));
+        },
+        true);
     const auto record = [](RouteContext &c, const QString &field) {
-        if (!findChannel(c, param(c, QStringLiteral("channelId"))) || !findUser(c, QStringLiteral("openId"), param(c, QStringLiteral("anchorId"))))
+        if (!findChannel(c, param(c, QStringLiteral("channelId"))) ||
+            !findUser(c, QStringLiteral("openId"), param(c, QStringLiteral("anchorId"))))
             return refuse(QStringLiteral("频道或主播不存在"));
         bool isNumber = false;
         param(c, field).toInt(&isNumber);
-        return isNumber && !param(c, QStringLiteral("clientTime")).isEmpty() ? ok() : refuse(QStringLiteral("参数错误"));
+        return isNumber && !param(c, QStringLiteral("clientTime")).isEmpty()
+                   ? ok()
+                   : refuse(QStringLiteral("参数错误"));
     };
-    add("POST", QStringLiteral("/rest/v1/channel/saveCpuUsageRecord"), [record](RouteContext &c) { return record(c, QStringLiteral("cpuUsage")); }, true);
-    add("POST", QStringLiteral("/rest/v1/channel/saveDelayRecord"), [record](RouteContext &c) { return record(c, QStringLiteral("delay")); }, true);
+    add(
+        "POST", QStringLiteral("/rest/v1/channel/saveCpuUsageRecord"),
+        [record](RouteContext &c) { return record(c, QStringLiteral("cpuUsage")); }, true);
+    add(
+        "POST", QStringLiteral("/rest/v1/channel/saveDelayRecord"),
+        [record](RouteContext &c) { return record(c, QStringLiteral("delay")); }, true);
 
     // Common API.
-    add("POST", QStringLiteral("/rest/v1/userBehavior/insertUserBehavior"), [](RouteContext &) { return ok(); }, true,
-        {QStringLiteral("source"), QStringLiteral("deviceInfo"), QStringLiteral("appVersion"), QStringLiteral("systemInfo"),
-         QStringLiteral("openId"), QStringLiteral("osType"), QStringLiteral("behaviorContent")});
-    add("POST", QStringLiteral("/rest/v1/appVersion/getNewestVersionV2"), [](RouteContext &c) {
-        if (param(c, QStringLiteral("appPlatform")) != QStringLiteral("2"))
-            return refuse(QStringLiteral("平台无效"));
-        const QJsonValue offer = c.data.fixtures.value(QStringLiteral("newestVersion"));
-        return ok(newestVersionFor(offer, param(c, QStringLiteral("version"))));
-    }, true);
+    add("POST", QStringLiteral("/rest/v1/userBehavior/insertUserBehavior"),
+        [](RouteContext &) { return ok(); }, true,
+        {QStringLiteral("source"), QStringLiteral("deviceInfo"), QStringLiteral("appVersion"),
+         QStringLiteral("systemInfo"), QStringLiteral("openId"), QStringLiteral("osType"),
+         QStringLiteral("behaviorContent")});
+    add(
+        "POST", QStringLiteral("/rest/v1/appVersion/getNewestVersionV2"),
+        [](RouteContext &c) {
+            if (param(c, QStringLiteral("appPlatform")) != QStringLiteral("2"))
+                return refuse(QStringLiteral("平台无效"));
+            const QJsonValue offer = c.data.fixtures.value(QStringLiteral("newestVersion"));
+            return ok(newestVersionFor(offer, param(c, QStringLiteral("version"))));
+        },
+        true);
     add("GET", QStringLiteral("/rest/v1/qiniu/getToken"), [](RouteContext &c) {
         if (param(c, QStringLiteral("bucketName")) != c.settings.bucket)
             return refuse(QStringLiteral("bucket 无效"));
@@ -417,18 +485,31 @@ QList<Route> buildRoutes()
 
     // Outside services.
     add("GET", QStringLiteral("/geoip"), [](RouteContext &c) {
-        return json(QJsonDocument(QJsonObject{{QStringLiteral("ip"), c.peerAddress}, {QStringLiteral("country"), QStringLiteral("CN")}})
+        return json(QJsonDocument(QJsonObject{{QStringLiteral("ip"), c.peerAddress},
+                                              {QStringLiteral("country"), QStringLiteral("CN")}})
                         .toJson(QJsonDocument::Compact));
     });
-    r.append(Route{"POST", QStringLiteral("/"), QStringLiteral("/#storage"), false, {},
-                   [](const RecordedRequest &req) { return req.header("content-type").startsWith("multipart/form-data"); },
+    r.append(Route{"POST",
+                   QStringLiteral("/"),
+                   QStringLiteral("/#storage"),
+                   false,
+                   {},
+                   [](const RecordedRequest &req) {
+                       return req.header("content-type").startsWith("multipart/form-data");
+                   },
                    storageUpload});
-    r.append(Route{"POST", QStringLiteral("/"), QStringLiteral("/#live"), false, {},
-                   [](const RecordedRequest &req) { return req.has(QStringLiteral("Action")); }, liveApi});
+    r.append(Route{"POST",
+                   QStringLiteral("/"),
+                   QStringLiteral("/#live"),
+                   false,
+                   {},
+                   [](const RecordedRequest &req) { return req.has(QStringLiteral("Action")); },
+                   liveApi});
     add("GET", QStringLiteral("/op/gf/webapi/getScenes"), [](RouteContext &c) {
         const QString id = param(c, QStringLiteral("id"));
         const QString expected = QString::fromLatin1(
-            QCryptographicHash::hash((c.settings.thumbSignPrefix + id).toUtf8(), QCryptographicHash::Sha1).toHex());
+            QCryptographicHash::hash((c.settings.thumbSignPrefix + id).toUtf8(), QCryptographicHash::Sha1)
+                .toHex());
         if (param(c, QStringLiteral("sign")) != expected)
             return refuse(QStringLiteral("签名错误"));
         return ok(c.data.fixtures.value(QStringLiteral("mediaScenes")));
@@ -473,8 +554,8 @@ const QList<Route> &schoolRoutes()
 const Route *matchRoute(const RecordedRequest &request, QStringList *args)
 {
     for (const Route &route : schoolRoutes()) {
-        if (route.method == request.method && segmentsMatch(route.pattern, request.path, args)
-            && (!route.accepts || route.accepts(request)))
+        if (route.method == request.method && segmentsMatch(route.pattern, request.path, args) &&
+            (!route.accepts || route.accepts(request)))
             return &route;
     }
     return nullptr;
@@ -487,8 +568,9 @@ QString schoolSignedText(const Params &params, const QStringList &excluded, cons
         if (pair.first != QStringLiteral("sign") && !excluded.contains(pair.first))
             signedParams.append(pair);
     }
-    std::stable_sort(signedParams.begin(), signedParams.end(),
-                     [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(signedParams.begin(), signedParams.end(), [](const auto &a, const auto &b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
     QStringList pairs;
     for (const auto &[name, value] : signedParams)
         pairs.append(value.isEmpty() ? name : name + QLatin1Char('=') + value);

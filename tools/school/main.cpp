@@ -15,7 +15,8 @@
 
 namespace {
 
-struct Listener {
+struct Listener
+{
     QString host;
     quint16 port = 0;
     bool tls = false;
@@ -27,8 +28,9 @@ struct Listener {
 
 // Every "host:port" that an address template of the configuration puts after "http://" or "https://".
 // The page sites (timetable, learning centre, download page, questionnaire) are not served here.
-const QSet<QString> kPageSites{QStringLiteral("learningSite"), QStringLiteral("studySite"), QStringLiteral("teachingSite"),
-                               QStringLiteral("toolsSite"), QStringLiteral("questionnaireSite")};
+const QSet<QString> kPageSites{QStringLiteral("learningSite"), QStringLiteral("studySite"),
+                               QStringLiteral("teachingSite"), QStringLiteral("toolsSite"),
+                               QStringLiteral("questionnaireSite")};
 
 QList<Listener> listenersOf(const QJsonObject &config)
 {
@@ -73,10 +75,12 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("The configuration file."),
                                           QStringLiteral("path"), QStringLiteral(CORVALO_SOURCE_CONFIG));
-    const QCommandLineOption addressOption(QStringLiteral("address"),
-                                           QStringLiteral("Serve every host of the configuration on this loopback address instead."),
-                                           QStringLiteral("127.x.y.z"));
-    const QCommandLineOption caOption(QStringLiteral("ca"), QStringLiteral("The test CA certificate (made when missing)."),
+    const QCommandLineOption addressOption(
+        QStringLiteral("address"),
+        QStringLiteral("Serve every host of the configuration on this loopback address instead."),
+        QStringLiteral("127.x.y.z"));
+    const QCommandLineOption caOption(QStringLiteral("ca"),
+                                      QStringLiteral("The test CA certificate (made when missing)."),
                                       QStringLiteral("path"));
     parser.addOption(configOption);
     parser.addOption(caOption);
@@ -122,10 +126,12 @@ int main(int argc, char **argv)
     school::School school(*settings, *ca);
     for (const Listener &listener : listeners) {
         if (!school.listen(QHostAddress(listener.host), listener.port, listener.tls, &error)) {
-            std::fprintf(stderr, "corvalo-school: %s:%u: %s\n", qPrintable(listener.host), listener.port, qPrintable(error));
+            std::fprintf(stderr, "corvalo-school: %s:%u: %s\n", qPrintable(listener.host), listener.port,
+                         qPrintable(error));
             return 1;
         }
-        std::printf("corvalo-school: %s://%s:%u\n", listener.tls ? "https" : "http", qPrintable(listener.host), listener.port);
+        std::printf("corvalo-school: %s://%s:%u\n", listener.tls ? "https" : "http",
+                    qPrintable(listener.host), listener.port);
     }
     std::printf("corvalo-school: test CA %s\n", qPrintable(ca->certificatePath()));
     std::fflush(stdout);

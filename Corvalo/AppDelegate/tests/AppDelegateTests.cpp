@@ -68,7 +68,8 @@ protected:
     {
         auto config = QVConfig::fromFile(QVConfig::defaultPath());
         ASSERT_TRUE(config.has_value());
-        QVConfig::setCurrent(std::make_shared<const QVConfig>(config->withValue(QStringLiteral("appKey"), applicationKey)));
+        QVConfig::setCurrent(
+            std::make_shared<const QVConfig>(config->withValue(QStringLiteral("appKey"), applicationKey)));
         delegate.setQuitQuestion([this](QWidget *, std::function<void(bool)> answer) {
             ++questions;
             pendingAnswer = std::move(answer);
@@ -83,7 +84,10 @@ protected:
         window->show();
     }
 
-    static QString url(const QString &json) { return QStringLiteral("corvalo:") + QString::fromLatin1(QUrl::toPercentEncoding(json)); }
+    static QString url(const QString &json)
+    {
+        return QStringLiteral("corvalo:") + QString::fromLatin1(QUrl::toPercentEncoding(json));
+    }
 
     FakeServices services;
     AppDelegate delegate{services};
@@ -96,8 +100,9 @@ TEST_F(AppDelegateTest, ShutdownLeavesMediaThenBothLinksInOrder)
 {
     delegate.applicationWillTerminate();
     delegate.applicationWillTerminate();
-    EXPECT_EQ(services.calls, (QStringList{QStringLiteral("leaveChannelAndDestroy"), QStringLiteral("IMManager quit"),
-                                           QStringLiteral("PPTManager quit")}));
+    EXPECT_EQ(services.calls,
+              (QStringList{QStringLiteral("leaveChannelAndDestroy"), QStringLiteral("IMManager quit"),
+                           QStringLiteral("PPTManager quit")}));
 }
 
 TEST_F(AppDelegateTest, QuitFromTheLoginWindowNeverAsks)
@@ -147,7 +152,8 @@ TEST_F(AppDelegateTest, UrlLaunchReachesTheTimetableOnceWithItsParameters)
 {
     auto *timetable = new QVTimetableViewController;
     showMainWindow(timetable);
-    delegate.handleURLEvent(url(QStringLiteral("{\"openID\":42,\"channelID\":9001,\"sessionID\":\"s\",\"token\":\"t\",\"userRole\":2}")));
+    delegate.handleURLEvent(url(QStringLiteral(
+        "{\"openID\":42,\"channelID\":9001,\"sessionID\":\"s\",\"token\":\"t\",\"userRole\":2}")));
     EXPECT_EQ(timetable->received, QStringList{QStringLiteral("9001")});
     EXPECT_EQ(QVApp::sharedApp().openID(), QStringLiteral("42"));
 

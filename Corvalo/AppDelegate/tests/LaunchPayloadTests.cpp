@@ -15,12 +15,16 @@ const QString applicationKey = QStringLiteral("Q29ydmFsb1Rlc3RLZXkxMg");
 const QString json = QStringLiteral(
     "{\"openID\":1234567890123456,\"channelID\":77,\"sessionID\":\"s-1\",\"token\":\"t+/=\",\"userRole\":2}");
 
-QString percentEncoded(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+QString percentEncoded(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
 
 QString encrypted(const QString &plain)
 {
     const QByteArray key = QByteArray::fromBase64(applicationKey.toLatin1() + "==");
-    const auto cipher = WJ::wj_CCCryptData(plain.toUtf8(), WJ::CCAlgorithm::AES, WJ::CCOperation::Encrypt, key, std::nullopt);
+    const auto cipher =
+        WJ::wj_CCCryptData(plain.toUtf8(), WJ::CCAlgorithm::AES, WJ::CCOperation::Encrypt, key, std::nullopt);
     return QString::fromLatin1(cipher.value_or(QByteArray()).toBase64());
 }
 
@@ -34,7 +38,8 @@ TEST(LaunchPayload, PlainAndEncryptedFormsDecode)
     const Case cases[] = {
         {"plain, encoded once", QStringLiteral("corvalo:") + percentEncoded(json)},
         {"plain, encoded twice", QStringLiteral("corvalo:") + percentEncoded(percentEncoded(json))},
-        {"encrypted, Base64 '+', '/' and '=' escaped twice", QStringLiteral("corvalo:") + percentEncoded(percentEncoded(encrypted(json)))},
+        {"encrypted, Base64 '+', '/' and '=' escaped twice",
+         QStringLiteral("corvalo:") + percentEncoded(percentEncoded(encrypted(json)))},
         {"encrypted, escaped once", QStringLiteral("corvalo:") + percentEncoded(encrypted(json))},
         {"scheme:// form", QStringLiteral("corvalo://") + percentEncoded(encrypted(json))},
     };
@@ -42,7 +47,8 @@ TEST(LaunchPayload, PlainAndEncryptedFormsDecode)
         const auto payload = QVDecodeLaunchURL(c.url, applicationKey);
         ASSERT_TRUE(payload.has_value()) << c.name;
         EXPECT_EQ(payload->json, json) << c.name;
-        EXPECT_EQ(payload->openID, QStringLiteral("1234567890123456")) << c.name << ": 16 digits survive exactly";
+        EXPECT_EQ(payload->openID, QStringLiteral("1234567890123456"))
+            << c.name << ": 16 digits survive exactly";
     }
 }
 
@@ -53,10 +59,13 @@ TEST(LaunchPayload, UnusableInputGivesNothing)
         {"empty resource", QStringLiteral("corvalo:")},
         {"blank resource", QStringLiteral("corvalo:%20%20")},
         {"neither JSON nor ciphertext", QStringLiteral("corvalo:hello")},
-        {"corrupted ciphertext", QStringLiteral("corvalo:") + percentEncoded(encrypted(json)).replace(u'A', u'B')},
+        {"corrupted ciphertext",
+         QStringLiteral("corvalo:") + percentEncoded(encrypted(json)).replace(u'A', u'B')},
         {"JSON that is not an object", QStringLiteral("corvalo:%7B%7D%5B")},
-        {"openID as text", QStringLiteral("corvalo:") + percentEncoded(QStringLiteral("{\"openID\":\"12\"}"))},
-        {"token as a number", QStringLiteral("corvalo:") + percentEncoded(QStringLiteral("{\"openID\":12,\"token\":5}"))},
+        {"openID as text",
+         QStringLiteral("corvalo:") + percentEncoded(QStringLiteral("{\"openID\":\"12\"}"))},
+        {"token as a number",
+         QStringLiteral("corvalo:") + percentEncoded(QStringLiteral("{\"openID\":12,\"token\":5}"))},
     };
     for (const auto &[name, url] : cases)
         EXPECT_FALSE(QVDecodeLaunchURL(url, applicationKey).has_value()) << name;
@@ -64,7 +73,8 @@ TEST(LaunchPayload, UnusableInputGivesNothing)
 
 TEST(LaunchPayload, PayloadWithoutOpenIdOnlyActivates)
 {
-    const auto payload = QVDecodeLaunchURL(QStringLiteral("corvalo:") + percentEncoded(QStringLiteral("{\"channelID\":3}")), applicationKey);
+    const auto payload = QVDecodeLaunchURL(
+        QStringLiteral("corvalo:") + percentEncoded(QStringLiteral("{\"channelID\":3}")), applicationKey);
     ASSERT_TRUE(payload.has_value());
     EXPECT_TRUE(payload->openID.isEmpty());
 }

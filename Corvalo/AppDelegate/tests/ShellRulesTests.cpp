@@ -10,12 +10,9 @@ TEST(InstallLocation, BundlesOutsideApplicationsOrInsideAnotherAppMustMove)
     const QStringList folders{QStringLiteral("/Users/ann/Applications"), QStringLiteral("/Applications"),
                               QStringLiteral("/Network/Applications")};
     const std::pair<const char *, bool> cases[] = {
-        {"/Applications/Tools/X.app", false},
-        {"/Applications/X.app", false},
-        {"/Users/ann/Applications/X.app", false},
-        {"/Volumes/Disk/Applications/X.app", false},
-        {"/Users/ann/Downloads/X.app", true},
-        {"/Applications/Y.app/Contents/Resources/X.app", true},
+        {"/Applications/Tools/X.app", false},       {"/Applications/X.app", false},
+        {"/Users/ann/Applications/X.app", false},   {"/Volumes/Disk/Applications/X.app", false},
+        {"/Users/ann/Downloads/X.app", true},       {"/Applications/Y.app/Contents/Resources/X.app", true},
         {"/Users/ann/Downloads/Y.app/X.app", true},
     };
     for (const auto &[path, needsMove] : cases)

@@ -30,7 +30,8 @@ QWidget *QVEntryServices::loginWindow()
                                                  if (m_enterClassroom)
                                                      m_enterClassroom();
                                                  else if (*login)
-                                                     QVLoginClassroomEntry::enter(**login, m_app, IMManager::sharedIM());
+                                                     QVLoginClassroomEntry::enter(**login, m_app,
+                                                                                  IMManager::sharedIM());
                                              },
                                              [](const QUrl &url) { QDesktopServices::openUrl(url); }};
     QWidget *window = QVLoginViewController::instantiateInitialController(services);

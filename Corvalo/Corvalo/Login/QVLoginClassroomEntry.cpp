@@ -4,11 +4,8 @@
 #include "Corvalo/Login/QVLoginViewController.h"
 
 QVLoginClassroomEntry::QVLoginClassroomEntry(QVLoginViewController &login, QVApp &app, IMManager &link)
-    : QObject(&login)
-    , m_login(&login)
-    , m_entry(*this, app, link, this)
-{
-}
+    : QObject(&login), m_login(&login), m_entry(*this, app, link, this)
+{}
 
 void QVLoginClassroomEntry::enter(QVLoginViewController &login, QVApp &app, IMManager &link)
 {

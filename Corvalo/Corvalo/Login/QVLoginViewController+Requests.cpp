@@ -6,11 +6,11 @@
 #include "QVLoginRequests.h"
 #include "QVPasswordStore.h"
 
-#include "Corvalo/QVAppManager/QVApp/QVLaunchPayload.h"
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
 #include "Corvalo/Models/QVUserInfoModel.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVApp/QVLaunchPayload.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/Update/QVUpdateViewController.h"
 #include "Foundation/NSString/NSString+WJCommon.h"

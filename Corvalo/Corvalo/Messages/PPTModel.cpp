@@ -20,7 +20,8 @@ std::shared_ptr<PPTModel> PPTModel::fromProtobuf(IMMessage::mMessage *wire)
     model->ppt_cmd = QString::fromStdString(wire->cmd());
     model->sourceId = wire->sourceid();
     model->hasMessageBody = wire->has_messagebody();
-    model->messageBody = MessageBody::fromProtobuf(wire->has_messagebody() ? wire->mutable_messagebody() : nullptr);
+    model->messageBody =
+        MessageBody::fromProtobuf(wire->has_messagebody() ? wire->mutable_messagebody() : nullptr);
     return model;
 }
 
@@ -68,14 +69,11 @@ namespace {
 
 QJsonObject textJson(const CmdDrawText &text)
 {
-    return {{QStringLiteral("index"), text.index},
-            {QStringLiteral("pointX"), text.pointX},
-            {QStringLiteral("pointY"), text.pointY},
-            {QStringLiteral("text"), text.text},
-            {QStringLiteral("textColor"), text.textColor()},
-            {QStringLiteral("textFontSize"), text.textFontSize},
-            {QStringLiteral("textHeight"), text.textHeight},
-            {QStringLiteral("textWidth"), text.textWidth}};
+    return {
+        {QStringLiteral("index"), text.index},           {QStringLiteral("pointX"), text.pointX},
+        {QStringLiteral("pointY"), text.pointY},         {QStringLiteral("text"), text.text},
+        {QStringLiteral("textColor"), text.textColor()}, {QStringLiteral("textFontSize"), text.textFontSize},
+        {QStringLiteral("textHeight"), text.textHeight}, {QStringLiteral("textWidth"), text.textWidth}};
 }
 
 QJsonObject lineJson(const CmdDrawLine &line)
@@ -111,8 +109,8 @@ QJsonObject bodyJson(MessageBody &body)
             {QStringLiteral("currentItemName"), body.currentItemName},
             {QStringLiteral("savePath"), body.savePath},
             {QStringLiteral("hasCmdSet"), body.hasCmdSet},
-            {QStringLiteral("cmdSet"),
-             QJsonObject{{QStringLiteral("cmdDrawTextArray"), texts}, {QStringLiteral("cmdDrawLineArray"), lines}}}};
+            {QStringLiteral("cmdSet"), QJsonObject{{QStringLiteral("cmdDrawTextArray"), texts},
+                                                   {QStringLiteral("cmdDrawLineArray"), lines}}}};
 }
 
 } // namespace

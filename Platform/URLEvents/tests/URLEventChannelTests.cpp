@@ -10,7 +10,10 @@
 
 namespace {
 
-QString uniqueName() { return QStringLiteral("corvalo-test-") + QUuid::createUuid().toString(QUuid::Id128); }
+QString uniqueName()
+{
+    return QStringLiteral("corvalo-test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
 
 TEST(URLEventChannel, SecondProcessHandsItsUrlOverOnce)
 {
@@ -52,9 +55,12 @@ TEST(URLEventChannel, UrlArgumentIsFoundByScheme)
 {
     const QStringList arguments{QStringLiteral("/usr/bin/Corvalo"), QStringLiteral("--flag"),
                                 QStringLiteral("Corvalo:abc%3D"), QStringLiteral("other:1")};
-    EXPECT_EQ(URLEventChannel::urlArgument(arguments, QStringLiteral("corvalo")), QStringLiteral("Corvalo:abc%3D"));
+    EXPECT_EQ(URLEventChannel::urlArgument(arguments, QStringLiteral("corvalo")),
+              QStringLiteral("Corvalo:abc%3D"));
     EXPECT_EQ(URLEventChannel::urlArgument(arguments, QStringLiteral("missing")), QString());
-    EXPECT_EQ(URLEventChannel::urlArgument({QStringLiteral("corvalo:as-program-name")}, QStringLiteral("corvalo")), QString());
+    EXPECT_EQ(
+        URLEventChannel::urlArgument({QStringLiteral("corvalo:as-program-name")}, QStringLiteral("corvalo")),
+        QString());
 }
 
 } // namespace

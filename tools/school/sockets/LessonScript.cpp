@@ -11,11 +11,12 @@ namespace school {
 
 namespace {
 
-const QStringList kPlainActions = {QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("clearhands"),
-                                   QStringLiteral("resetspeaking")};
-const QStringList kMemberActions = {QStringLiteral("arrive"),  QStringLiteral("leave"),   QStringLiteral("upmic"),
-                                    QStringLiteral("downmic"), QStringLiteral("banmic"),  QStringLiteral("unbanmic"),
-                                    QStringLiteral("enlarge"), QStringLiteral("shrink"), QStringLiteral("invitecamera")};
+const QStringList kPlainActions = {QStringLiteral("start"), QStringLiteral("end"),
+                                   QStringLiteral("clearhands"), QStringLiteral("resetspeaking")};
+const QStringList kMemberActions = {
+    QStringLiteral("arrive"),  QStringLiteral("leave"),  QStringLiteral("upmic"),
+    QStringLiteral("downmic"), QStringLiteral("banmic"), QStringLiteral("unbanmic"),
+    QStringLiteral("enlarge"), QStringLiteral("shrink"), QStringLiteral("invitecamera")};
 
 QString checkStep(const LessonStep &step)
 {
@@ -24,7 +25,8 @@ QString checkStep(const LessonStep &step)
     if (kMemberActions.contains(step.action))
         return step.arguments.size() == 1 ? QString() : QStringLiteral("names one member");
     if (step.action == QStringLiteral("mode"))
-        return QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}.contains(step.arguments.value(0))
+        return QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}.contains(
+                   step.arguments.value(0))
                    ? QString()
                    : QStringLiteral("mode is 1, 2 or 3");
     if (step.action == QStringLiteral("camera") || step.action == QStringLiteral("teachermic"))
@@ -34,7 +36,9 @@ QString checkStep(const LessonStep &step)
     if (step.action == QStringLiteral("chat"))
         return step.text.isEmpty() ? QStringLiteral("needs a text") : QString();
     if (step.action == QStringLiteral("quiz"))
-        return step.text.split(QLatin1Char('|')).size() >= 3 ? QString() : QStringLiteral("needs a title and two options");
+        return step.text.split(QLatin1Char('|')).size() >= 3
+                   ? QString()
+                   : QStringLiteral("needs a title and two options");
     if (step.action == QStringLiteral("quizend"))
         return step.arguments.size() == 1 ? QString() : QStringLiteral("names the quiz");
     return QStringLiteral("unknown action");
@@ -74,13 +78,11 @@ std::optional<QList<LessonStep>> parseLessonScript(const QString &script, QStrin
     return steps;
 }
 
-LessonPlayer::LessonPlayer(QList<LessonStep> steps, double scale, std::function<QString()> firstStudent, Perform perform)
-    : m_steps(std::move(steps))
-    , m_scale(scale)
-    , m_firstStudent(std::move(firstStudent))
-    , m_perform(std::move(perform))
-{
-}
+LessonPlayer::LessonPlayer(QList<LessonStep> steps, double scale, std::function<QString()> firstStudent,
+                           Perform perform)
+    : m_steps(std::move(steps)), m_scale(scale), m_firstStudent(std::move(firstStudent)),
+      m_perform(std::move(perform))
+{}
 
 LessonPlayer::~LessonPlayer() = default;
 
@@ -115,7 +117,8 @@ LessonPlayer::Perform LessonPlayer::teacherActions(ScriptedTeacher &teacher, Scr
 {
     return [&teacher, &lesson](const LessonStep &step, const QString &student) {
         const QString &action = step.action;
-        const QString member = step.arguments.value(0) == QStringLiteral("student") ? student : step.arguments.value(0);
+        const QString member =
+            step.arguments.value(0) == QStringLiteral("student") ? student : step.arguments.value(0);
         const bool on = step.arguments.value(0) == QStringLiteral("on");
         if (action == QStringLiteral("start"))
             lesson.startLesson();
@@ -156,9 +159,10 @@ LessonPlayer::Perform LessonPlayer::teacherActions(ScriptedTeacher &teacher, Scr
             const QStringList head = parts[0].trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             QJsonArray options;
             for (qsizetype i = 1; i < parts.size(); ++i)
-                options.append(QJsonObject{{QStringLiteral("optionDes"), parts[i].trimmed()},
-                                           {QStringLiteral("optionID"), QStringLiteral("%1-%2").arg(head.value(0)).arg(i)},
-                                           {QStringLiteral("optionIndex"), int(i)}});
+                options.append(QJsonObject{
+                    {QStringLiteral("optionDes"), parts[i].trimmed()},
+                    {QStringLiteral("optionID"), QStringLiteral("%1-%2").arg(head.value(0)).arg(i)},
+                    {QStringLiteral("optionIndex"), int(i)}});
             teacher.quiz(1, {{QStringLiteral("questionID"), head.value(0)},
                              {QStringLiteral("title"), head.mid(1).join(QLatin1Char(' '))},
                              {QStringLiteral("template"), 2},

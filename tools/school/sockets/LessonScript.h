@@ -48,7 +48,8 @@ class LessonPlayer
 public:
     using Perform = std::function<void(const LessonStep &step, const QString &student)>;
 
-    LessonPlayer(QList<LessonStep> steps, double scale, std::function<QString()> firstStudent, Perform perform);
+    LessonPlayer(QList<LessonStep> steps, double scale, std::function<QString()> firstStudent,
+                 Perform perform);
     ~LessonPlayer();
 
     void start();

@@ -6,7 +6,9 @@ namespace {
 QString text(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toDouble(), 'f', 0) : QString();
+    return value.isString()   ? value.toString()
+           : value.isDouble() ? QString::number(value.toDouble(), 'f', 0)
+                              : QString();
 }
 } // namespace
 
@@ -71,9 +73,10 @@ void MessagingServer::login(const SessionPtr &session, const QJsonObject &messag
     }
     if (accepted)
         setUser(session, openID);
-    reply(session, {{QStringLiteral("command"), 6},
-                    {QStringLiteral("code"), accepted ? kLoginAccepted : kLoginRefused},
-                    {QStringLiteral("msg"), accepted ? QStringLiteral("登录成功") : QStringLiteral("登录失败")}});
+    reply(session,
+          {{QStringLiteral("command"), 6},
+           {QStringLiteral("code"), accepted ? kLoginAccepted : kLoginRefused},
+           {QStringLiteral("msg"), accepted ? QStringLiteral("登录成功") : QStringLiteral("登录失败")}});
 }
 
 void MessagingServer::join(const SessionPtr &session, const QJsonObject &message)
@@ -85,7 +88,9 @@ void MessagingServer::join(const SessionPtr &session, const QJsonObject &message
     }
     leaveGroup(session);
     setGroup(session, group);
-    reply(session, {{QStringLiteral("command"), 8}, {QStringLiteral("code"), kJoined}, {QStringLiteral("group"), group}});
+    reply(session, {{QStringLiteral("command"), 8},
+                    {QStringLiteral("code"), kJoined},
+                    {QStringLiteral("group"), group}});
     relayToGroup(group, presence(9, group, userOf(session)), session);
 }
 

@@ -26,7 +26,8 @@ bool FrameSplitter::feed(const QByteArray &bytes, QList<Frame> &out)
     qsizetype at = 0;
     while (m_buffer.size() - at >= 7) {
         const auto *p = reinterpret_cast<const unsigned char *>(m_buffer.constData() + at);
-        const uint32_t length = (uint32_t(p[3]) << 24) | (uint32_t(p[4]) << 16) | (uint32_t(p[5]) << 8) | p[6];
+        const uint32_t length =
+            (uint32_t(p[3]) << 24) | (uint32_t(p[4]) << 16) | (uint32_t(p[5]) << 8) | p[6];
         if (p[0] != 0x01 || p[1] != 0x51 || length == 0 || length > m_cap) {
             m_broken = true;
             m_buffer.clear();

@@ -14,11 +14,10 @@ QString now()
 }
 } // namespace
 
-ScriptedTeacher::ScriptedTeacher(MessagingServer &messaging, WhiteboardServer *whiteboard, const QString &openID,
-                                 const QString &group)
+ScriptedTeacher::ScriptedTeacher(MessagingServer &messaging, WhiteboardServer *whiteboard,
+                                 const QString &openID, const QString &group)
     : m_messaging(messaging), m_whiteboard(whiteboard), m_openID(openID), m_group(group)
-{
-}
+{}
 
 void ScriptedTeacher::deliver(SocketServer &server, const QJsonObject &message, const QString &to) const
 {
@@ -30,7 +29,8 @@ void ScriptedTeacher::deliver(SocketServer &server, const QJsonObject &message, 
 
 void ScriptedTeacher::arrive() const
 {
-    const QJsonObject data{{QStringLiteral("group"), m_group}, {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), m_openID}}}};
+    const QJsonObject data{{QStringLiteral("group"), m_group},
+                           {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), m_openID}}}};
     m_messaging.sendToGroup(m_group, {{QStringLiteral("command"), 9}, {QStringLiteral("data"), data}});
     if (m_whiteboard)
         m_whiteboard->sendToGroup(m_group, {{QStringLiteral("command"), 9}, {QStringLiteral("data"), data}});
@@ -38,13 +38,15 @@ void ScriptedTeacher::arrive() const
 
 void ScriptedTeacher::leave() const
 {
-    const QJsonObject data{{QStringLiteral("group"), m_group}, {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), m_openID}}}};
+    const QJsonObject data{{QStringLiteral("group"), m_group},
+                           {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), m_openID}}}};
     m_messaging.sendToGroup(m_group, {{QStringLiteral("command"), 10}, {QStringLiteral("data"), data}});
     if (m_whiteboard)
         m_whiteboard->sendToGroup(m_group, {{QStringLiteral("command"), 10}, {QStringLiteral("data"), data}});
 }
 
-void ScriptedTeacher::command(int notifyType, const QString &target, const QString &to, const QJsonObject &extras) const
+void ScriptedTeacher::command(int notifyType, const QString &target, const QString &to,
+                              const QJsonObject &extras) const
 {
     QJsonObject data{{QStringLiteral("cmd"), 101},
                      {QStringLiteral("from"), m_openID},
@@ -105,12 +107,9 @@ void ScriptedTeacher::whiteboardContent(const QString &content, const QString &t
 {
     if (!m_whiteboard)
         return;
-    QJsonObject data{{QStringLiteral("cmd"), 11},
-                     {QStringLiteral("from"), m_openID},
-                     {QStringLiteral("createTime"), now()},
-                     {QStringLiteral("group_id"), m_group},
-                     {QStringLiteral("msgType"), 11},
-                     {QStringLiteral("chatType"), 1},
+    QJsonObject data{{QStringLiteral("cmd"), 11},           {QStringLiteral("from"), m_openID},
+                     {QStringLiteral("createTime"), now()}, {QStringLiteral("group_id"), m_group},
+                     {QStringLiteral("msgType"), 11},       {QStringLiteral("chatType"), 1},
                      {QStringLiteral("content"), content}};
     if (!to.isEmpty())
         data.insert(QStringLiteral("to"), to);

@@ -167,7 +167,8 @@ void SocketServer::read(const SessionPtr &session)
 void SocketServer::reply(const SessionPtr &session, const QJsonObject &message)
 {
     const int command = message.value(QStringLiteral("command")).toInt();
-    const QByteArray frame = encodeFrame(uint8_t(command & 0xff), QJsonDocument(message).toJson(QJsonDocument::Compact));
+    const QByteArray frame =
+        encodeFrame(uint8_t(command & 0xff), QJsonDocument(message).toJson(QJsonDocument::Compact));
     std::chrono::milliseconds delay;
     {
         std::lock_guard lock(m_mutex);
@@ -300,8 +301,9 @@ void SocketServer::leaveGroup(const SessionPtr &session)
 QJsonObject SocketServer::presence(int command, const QString &group, const QString &openID)
 {
     return {{QStringLiteral("command"), command},
-            {QStringLiteral("data"), QJsonObject{{QStringLiteral("group"), group},
-                                                 {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), openID}}}}}};
+            {QStringLiteral("data"),
+             QJsonObject{{QStringLiteral("group"), group},
+                         {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), openID}}}}}};
 }
 
 QList<Received> SocketServer::received() const

@@ -58,8 +58,8 @@ public:
     QStringList joinedUsers() const;
 
     // Behaviour from now on.
-    void setSilent(bool silent);                      // record, but answer and relay nothing
-    void setAnswerHeartbeats(bool answer);            // false: heartbeats go unanswered
+    void setSilent(bool silent);           // record, but answer and relay nothing
+    void setAnswerHeartbeats(bool answer); // false: heartbeats go unanswered
     void setReplyDelay(std::chrono::milliseconds delay);
     void setSplitWrites(int chunkBytes, std::chrono::milliseconds pause); // 0: whole frames
 

@@ -10,7 +10,8 @@ void WhiteboardServer::handleFrame(const SessionPtr &session, const Received &fr
         // The login has no "cmd": the frame type tells it.
         const QJsonValue password = message.value(QStringLiteral("password"));
         const QString openID = message.value(QStringLiteral("id")).toString();
-        const bool accepted = password.isDouble() && qint64(password.toDouble()) == m_password && !openID.isEmpty();
+        const bool accepted =
+            password.isDouble() && qint64(password.toDouble()) == m_password && !openID.isEmpty();
         if (accepted)
             setUser(session, openID);
         reply(session, {{QStringLiteral("command"), 6}, {QStringLiteral("code"), accepted ? 10007 : 10008}});

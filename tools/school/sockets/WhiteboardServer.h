@@ -13,8 +13,7 @@ public:
 
     WhiteboardServer(const QString &address, qint64 password, uint16_t port = kPort)
         : SocketServer(address, port), m_password(password)
-    {
-    }
+    {}
 
     ~WhiteboardServer() override { shutdown(); }
 
@@ -22,7 +21,6 @@ protected:
     void handleFrame(const SessionPtr &session, const Received &frame) override;
 
 private:
-
     const qint64 m_password;
 };
 

@@ -5,32 +5,35 @@
 #include "ScriptedTeacher.h"
 #include "WhiteboardServer.h"
 
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Messaging (8899) and whiteboard (8888) servers of the stand-in school"));
+    parser.setApplicationDescription(
+        QStringLiteral("Messaging (8899) and whiteboard (8888) servers of the stand-in school"));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("address"), QStringLiteral("Loopback address to listen on."), QStringLiteral("address"),
-                      QStringLiteral("127.0.0.1")});
+    parser.addOption({QStringLiteral("address"), QStringLiteral("Loopback address to listen on."),
+                      QStringLiteral("address"), QStringLiteral("127.0.0.1")});
     parser.addOption({QStringLiteral("password"), QStringLiteral("Whiteboard login password (six digits)."),
                       QStringLiteral("number")});
-    parser.addOption({QStringLiteral("lesson"), QStringLiteral("A lesson script the teacher plays once a student joins."),
+    parser.addOption({QStringLiteral("lesson"),
+                      QStringLiteral("A lesson script the teacher plays once a student joins."),
                       QStringLiteral("file")});
-    parser.addOption({QStringLiteral("scale"), QStringLiteral("Factor on the script's delays."), QStringLiteral("factor"),
-                      QStringLiteral("1")});
-    parser.addOption({QStringLiteral("teacher"), QStringLiteral("The teacher's open id."), QStringLiteral("id"),
-                      QStringLiteral("20001")});
-    parser.addOption({QStringLiteral("channel"), QStringLiteral("The lesson's channel (its messaging group)."),
-                      QStringLiteral("id"), QStringLiteral("5001")});
+    parser.addOption({QStringLiteral("scale"), QStringLiteral("Factor on the script's delays."),
+                      QStringLiteral("factor"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("teacher"), QStringLiteral("The teacher's open id."),
+                      QStringLiteral("id"), QStringLiteral("20001")});
+    parser.addOption({QStringLiteral("channel"),
+                      QStringLiteral("The lesson's channel (its messaging group)."), QStringLiteral("id"),
+                      QStringLiteral("5001")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("password"))) {
         std::fprintf(stderr, "--password is required\n");
@@ -51,10 +54,12 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("lesson"))) {
         QFile file(parser.value(QStringLiteral("lesson")));
         QString error;
-        const auto steps = file.open(QIODevice::ReadOnly) ? school::parseLessonScript(QString::fromUtf8(file.readAll()), &error)
-                                                          : std::nullopt;
+        const auto steps = file.open(QIODevice::ReadOnly)
+                               ? school::parseLessonScript(QString::fromUtf8(file.readAll()), &error)
+                               : std::nullopt;
         if (!steps) {
-            std::fprintf(stderr, "cannot play %s: %s\n", qPrintable(file.fileName()), qPrintable(error.isEmpty() ? file.errorString() : error));
+            std::fprintf(stderr, "cannot play %s: %s\n", qPrintable(file.fileName()),
+                         qPrintable(error.isEmpty() ? file.errorString() : error));
             return 2;
         }
         const auto firstStudent = [&messaging, teacherID] {
@@ -64,8 +69,9 @@ int main(int argc, char **argv)
                     return user;
             return QString();
         };
-        player = std::make_unique<school::LessonPlayer>(*steps, parser.value(QStringLiteral("scale")).toDouble(), firstStudent,
-                                                school::LessonPlayer::teacherActions(teacher, lesson));
+        player = std::make_unique<school::LessonPlayer>(
+            *steps, parser.value(QStringLiteral("scale")).toDouble(), firstStudent,
+            school::LessonPlayer::teacherActions(teacher, lesson));
         player->start();
     }
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });

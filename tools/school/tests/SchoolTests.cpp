@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHttpMultiPart>
-#include <QMessageAuthenticationCode>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -27,14 +27,18 @@ const QString kAppID = u"5f0c8e2a9b7d4c31a6e8f20d4b9c7a13"_s;
 
 TEST(SchoolSigning, SignedTextAndDigestMatchTheRule)
 {
-    struct Case {
+    struct Case
+    {
         Params params;
         QStringList excluded;
         QString text;
         QString md5; // printf '%s' u"<text>"_s | md5sum
     };
     const QList<Case> cases = {
-        {{{u"st"_s, u"1700000000000"_s}, {u"mobile"_s, u"13800000001"_s}, {u"appId"_s, kAppID}, {u"clientId"_s, u""_s}},
+        {{{u"st"_s, u"1700000000000"_s},
+          {u"mobile"_s, u"13800000001"_s},
+          {u"appId"_s, kAppID},
+          {u"clientId"_s, u""_s}},
          {},
          u"appId=5f0c8e2a9b7d4c31a6e8f20d4b9c7a13&clientId&mobile=13800000001&st=1700000000000&key=sZ4qK9pLw2Xv7Nc3Rb8Tm1"_s,
          u"310101d5ccacd14bada78ed47e48f65b"_s},
@@ -109,10 +113,17 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         auto ca = SchoolCA::ensure(m_dir.filePath(u"ca/ca.pem"_s));
         ASSERT_TRUE(ca);
-        SchoolSettings settings{kAppKey, kAppID, u"corvalo"_s, u"corvalo"_s, u"LTAIstandin00001"_s, u"standinSecret0000000000000001"_s, ca->certificatePath()};
+        SchoolSettings settings{kAppKey,
+                                kAppID,
+                                u"corvalo"_s,
+                                u"corvalo"_s,
+                                u"LTAIstandin00001"_s,
+                                u"standinSecret0000000000000001"_s,
+                                ca->certificatePath()};
         m_school = std::make_unique<School>(settings, *ca);
-        m_address = QHostAddress(u"127.0.61.%1"_s.arg(1 + qHash(QString::fromUtf8(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name())) % 250));
+        m_address = QHostAddress(u"127.0.61.%1"_s.arg(
+            1 +
+            qHash(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())) % 250));
         QString error;
         const auto port = m_school->listen(m_address, 0, true, &error);
         ASSERT_TRUE(port) << error.toStdString();
@@ -127,27 +138,30 @@ protected:
         return QUrl(u"https://%1:%2%3"_s.arg(m_address.toString()).arg(m_port).arg(pathAndQuery));
     }
 
-    struct Answer {
+    struct Answer
+    {
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         int status = 0;
         QByteArray body;
         QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
     };
 
-    Answer send(const QByteArray &method, const QUrl &target, const QByteArray &form = {}, int timeoutMs = 5000,
-                bool trusted = true)
+    Answer send(const QByteArray &method, const QUrl &target, const QByteArray &form = {},
+                int timeoutMs = 5000, bool trusted = true)
     {
         QNetworkRequest request(target);
         if (trusted)
             request.setSslConfiguration(m_ssl);
         request.setTransferTimeout(timeoutMs);
         if (!form.isNull())
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+            request.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QByteArrayLiteral("application/x-www-form-urlencoded"));
         QNetworkReply *reply = m_manager.sendCustomRequest(request, method, form);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
-        Answer answer{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        Answer answer{reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      reply->readAll()};
         reply->deleteLater();
         return answer;
     }
@@ -156,14 +170,19 @@ protected:
     {
         QByteArray out;
         for (const auto &[name, value] : params)
-            out += (out.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+            out += (out.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' +
+                   QUrl::toPercentEncoding(value);
         return out;
     }
 
     // The login parameters signed with the school's rule.
     static Params signedLogin(const QString &password)
     {
-        Params params{{u"appId"_s, kAppID}, {u"clientId"_s, u"dGVzdA+/="_s}, {u"st"_s, u"1700000000000"_s}, {u"account"_s, u"student01"_s}, {u"password"_s, password}};
+        Params params{{u"appId"_s, kAppID},
+                      {u"clientId"_s, u"dGVzdA+/="_s},
+                      {u"st"_s, u"1700000000000"_s},
+                      {u"account"_s, u"student01"_s},
+                      {u"password"_s, password}};
         params.append({u"sign"_s, schoolMd5(schoolSignedText(params, {}, kAppKey))});
         return params;
     }
@@ -178,7 +197,8 @@ protected:
 
 TEST_F(SchoolServerTest, SignedLoginIsCheckedAndRecordedWithDecodedParameters)
 {
-    const Answer good = send("POST", url(u"/rest/auth/v1/accountLogon.do"_s), form(signedLogin(u"Secret+2024=/ok"_s)));
+    const Answer good =
+        send("POST", url(u"/rest/auth/v1/accountLogon.do"_s), form(signedLogin(u"Secret+2024=/ok"_s)));
     ASSERT_EQ(good.error, QNetworkReply::NoError);
     EXPECT_TRUE(good.json().value(u"state"_s).toBool()) << good.body.toStdString();
     EXPECT_EQ(good.json().value(u"objData"_s).toObject().value(u"openId"_s).toString(), u"10001"_s);
@@ -206,7 +226,8 @@ TEST_F(SchoolServerTest, AnUntrustedClientFailsTheHandshake)
 
 TEST_F(SchoolServerTest, FaultsChangeOnlyTheirRoute)
 {
-    struct Case {
+    struct Case
+    {
         Fault::Kind kind;
         QNetworkReply::NetworkError error;
         int status;
@@ -287,14 +308,21 @@ TEST_F(SchoolServerTest, ObjectStorageTakesOnlyIssuedTokens)
 TEST_F(SchoolServerTest, LiveApiChecksItsHmacSignature)
 {
     QUrlQuery query;
-    const QList<QPair<QString, QString>> params = {{u"AccessKeyId"_s, u"LTAIstandin00001"_s}, {u"Action"_s, u"AddLiveRecordVodConfig"_s}, {u"Timestamp"_s, u"2026-12-21T01:00:00Z"_s}};
+    const QList<QPair<QString, QString>> params = {{u"AccessKeyId"_s, u"LTAIstandin00001"_s},
+                                                   {u"Action"_s, u"AddLiveRecordVodConfig"_s},
+                                                   {u"Timestamp"_s, u"2026-12-21T01:00:00Z"_s}};
     QStringList pairs;
     for (const auto &[name, value] : params)
-        pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value)));
+        pairs.append(
+            QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value)));
     const QByteArray toSign = "POST&%2F&" + QUrl::toPercentEncoding(pairs.join(u'&'));
-    const QByteArray signature = QMessageAuthenticationCode::hash(toSign, "standinSecret0000000000000001&", QCryptographicHash::Sha1).toBase64();
+    const QByteArray signature =
+        QMessageAuthenticationCode::hash(toSign, "standinSecret0000000000000001&", QCryptographicHash::Sha1)
+            .toBase64();
     const QString target = u"/?"_s + pairs.join(u'&') + u"&Signature="_s;
-    const Answer good = send("POST", url(target + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature)))), QByteArray(""));
+    const Answer good = send(
+        "POST", url(target + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature)))),
+        QByteArray(""));
     EXPECT_EQ(good.status, 200) << good.body.toStdString();
     EXPECT_TRUE(good.json().contains(u"RequestId"_s));
     const Answer bad = send("POST", url(target + u"AAAA"_s), QByteArray(""));

@@ -48,7 +48,8 @@ protected:
 
     QList<QVTitleButton::State> states() const
     {
-        return {window.closeButton()->drawState(), window.minButton()->drawState(), window.maxButton()->drawState()};
+        return {window.closeButton()->drawState(), window.minButton()->drawState(),
+                window.maxButton()->drawState()};
     }
 
     QVWindow window;

@@ -1,9 +1,9 @@
 #include "Corvalo/Classroom/Quiz/QVQuizEntry.h"
 
-#include "QVSnipManaging.h"
 #include "Corvalo/Models/QVChannelModel.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "QVLog.h"
+#include "QVSnipManaging.h"
 
 QVQuizEntry::QVQuizEntry(Services services) : m_services(std::move(services)) {}
 

@@ -14,21 +14,24 @@
 
 namespace {
 
-double distance(const QPointF &a, const QPointF &b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double distance(const QPointF &a, const QPointF &b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 // 1440 x 900 points: the screen area from which texts keep their size.
 constexpr double fullTextArea = 1296000;
 
 } // namespace
 
-QVDrawView::QVDrawView(QWidget *parent)
-    : QWidget(parent)
+QVDrawView::QVDrawView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void QVDrawView::computeCatmullRomControlPoints(QList<QPointF> &points1, QList<QPointF> &points2, double alpha,
-                                                const QList<QPointF> &points, qsizetype start, qsizetype length)
+void QVDrawView::computeCatmullRomControlPoints(QList<QPointF> &points1, QList<QPointF> &points2,
+                                                double alpha, const QList<QPointF> &points, qsizetype start,
+                                                qsizetype length)
 {
     if (length < 2)
         return;
@@ -44,12 +47,14 @@ void QVDrawView::computeCatmullRomControlPoints(QList<QPointF> &points1, QList<Q
         const double a1 = std::pow(d1, alpha);
         const double a2 = std::pow(d2, alpha);
         const double a3 = std::pow(d3, alpha);
-        points1 << (d1 <= 1e-5 ? p1
-                               : (p1 * (2 * a1 * a1 + 3 * a1 * a2 + a2 * a2) + p2 * (a1 * a1) - p0 * (a2 * a2))
-                                     / (3 * a1 * (a1 + a2)));
-        points2 << (d3 <= 1e-5 ? p2
-                               : (p2 * (2 * a3 * a3 + 3 * a3 * a2 + a2 * a2) + p1 * (a3 * a3) - p3 * (a2 * a2))
-                                     / (3 * a3 * (a3 + a2)));
+        points1 << (d1 <= 1e-5
+                        ? p1
+                        : (p1 * (2 * a1 * a1 + 3 * a1 * a2 + a2 * a2) + p2 * (a1 * a1) - p0 * (a2 * a2)) /
+                              (3 * a1 * (a1 + a2)));
+        points2 << (d3 <= 1e-5
+                        ? p2
+                        : (p2 * (2 * a3 * a3 + 3 * a3 * a2 + a2 * a2) + p1 * (a3 * a3) - p3 * (a2 * a2)) /
+                              (3 * a3 * (a3 + a2)));
     }
 }
 
@@ -82,7 +87,10 @@ QSizeF QVDrawView::startSize()
     return m_startSize;
 }
 
-void QVDrawView::drawLineAndText() { drawLineAndTextWith(model()); }
+void QVDrawView::drawLineAndText()
+{
+    drawLineAndTextWith(model());
+}
 
 void QVDrawView::drawLineAndTextWith(const std::shared_ptr<PPTModel> &model, quint64)
 {
@@ -122,7 +130,8 @@ QImage QVDrawView::renderBitmap()
     const std::shared_ptr<CmdSet> &set = model()->messageBody->cmdSet();
 
     for (const std::shared_ptr<CmdDrawLine> &line : set->cmdDrawLineArray) {
-        painter.setPen(QPen(lineColor(line->color), line->lineWidth / ratio, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.setPen(
+            QPen(lineColor(line->color), line->lineWidth / ratio, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         const QList<QPointF> &points = line->lineArray();
         if (points.isEmpty())
             continue;
@@ -130,22 +139,25 @@ QImage QVDrawView::renderBitmap()
         computeCatmullRomControlPoints(controls1, controls2, 0.5, points, 0, points.size());
         QPainterPath path(points.first() * m_scale);
         for (qsizetype i = 1; i < points.size(); ++i)
-            path.cubicTo(controls1.at(i - 1) * m_scale, controls2.at(i - 1) * m_scale, points.at(i) * m_scale);
+            path.cubicTo(controls1.at(i - 1) * m_scale, controls2.at(i - 1) * m_scale,
+                         points.at(i) * m_scale);
         painter.drawPath(path);
     }
 
     // The message's point is the text's top-left corner; texts are always red.
     painter.setPen(Qt::red);
     for (const std::shared_ptr<CmdDrawText> &text : set->cmdDrawTextArray) {
-        const double size = displayTextSize(double(text->textFontSize) / ratio, m_dispalySize) * m_rect.width() / start.width();
+        const double size = displayTextSize(double(text->textFontSize) / ratio, m_dispalySize) *
+                            m_rect.width() / start.width();
         if (!(size > 0))
             continue;
         QFont font = QGuiApplication::font();
         // Sizes are points of the platform the messages come from, where a point is a logical pixel.
         font.setPointSizeF(size * 72.0 / image.logicalDpiY());
         painter.setFont(font);
-        painter.drawText(QRectF(text->pointX * m_scale, text->pointY * m_scale, image.width(), image.height()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text->text);
+        painter.drawText(
+            QRectF(text->pointX * m_scale, text->pointY * m_scale, image.width(), image.height()),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text->text);
     }
     return image;
 }

@@ -5,8 +5,8 @@
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/Common/QVWeakDelegate.h"
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
-#include "QVSnipManaging.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
+#include "QVSnipManaging.h"
 #include "UIKit/NSButton/NSButton+WJCommon.h"
 
 #include <QCloseEvent>

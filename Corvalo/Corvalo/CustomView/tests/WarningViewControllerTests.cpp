@@ -1,8 +1,8 @@
 #include "ControlTestSupport.h"
 
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
-#include "QVSnipManaging.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
+#include "QVSnipManaging.h"
 
 #include <QCheckBox>
 #include <QLabel>

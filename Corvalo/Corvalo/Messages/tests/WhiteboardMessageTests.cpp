@@ -54,9 +54,10 @@ TEST(WhiteboardWire, MessageGoldenBytes)
     IMMessage::mMessage wire = pageModel()->obj();
     // The model stamps the current time; fix it to compare bytes.
     wire.set_requesttime(1700000000000);
-    EXPECT_EQ(hexOf(wire.SerializeAsString()),
-              "0a023432121857484954455f424f4152445f445241575f4d4553534147451a2d08011a016640d00548800a6220121e0a"
-              "0372656410021d0000204022100000803f0000004000004040000080402080d095ffbc312807");
+    EXPECT_EQ(
+        hexOf(wire.SerializeAsString()),
+        "0a023432121857484954455f424f4152445f445241575f4d4553534147451a2d08011a016640d00548800a6220121e0a"
+        "0372656410021d0000204022100000803f0000004000004040000080402080d095ffbc312807");
 }
 
 TEST(WhiteboardWire, TheSchoolsOwnSchemaReadsTheClientsBytes)
@@ -97,7 +98,9 @@ TEST(WhiteboardModels, ReadsPointsTruncatedAndConsumesThem)
         {{-0.9f, 0.9f, 2.0f, 3.0f}, {QPointF(0, 0), QPointF(2, 3)}, {}},
         // Points that are not finite are skipped; the others still come through.
         {{nan, 1.0f, 4.0f, inf, 6.5f, 7.5f}, {QPointF(6, 7)}, {}},
-        {{1e30f, -1e30f}, {QPointF(double(std::numeric_limits<qint64>::max()), double(std::numeric_limits<qint64>::min()))}, {}},
+        {{1e30f, -1e30f},
+         {QPointF(double(std::numeric_limits<qint64>::max()), double(std::numeric_limits<qint64>::min()))},
+         {}},
     };
     for (const Case &c : cases) {
         IMMessage::mCmdDrawLine wire;
@@ -147,7 +150,8 @@ TEST(WhiteboardModels, ReadsTheWireButNotItsTime)
     EXPECT_TRUE(model->hasMessageBody);
     EXPECT_TRUE(model->messageBody->hasCmdSet);
     EXPECT_EQ(model->messageBody->height, 720);
-    EXPECT_EQ(model->messageBody->cmdSet()->cmdDrawLineArray.first()->lineArray(), (QList<QPointF>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(model->messageBody->cmdSet()->cmdDrawLineArray.first()->lineArray(),
+              (QList<QPointF>{{1, 2}, {3, 4}}));
     EXPECT_EQ(model->messageBody->cmdSet()->cmdDrawTextArray.first()->text, QStringLiteral("hello"));
     EXPECT_GT(model->requestTime(), 1000);
     EXPECT_GE(model->requestTime(), QDateTime::currentMSecsSinceEpoch() - 60000);
@@ -215,7 +219,8 @@ TEST(WhiteboardModels, CopyAndChangeKeepTheOffWireFields)
     EXPECT_EQ(copy->cwtype, 1);
     EXPECT_TRUE(copy->uniID.isEmpty());
     EXPECT_NE(copy->messageBody, source->messageBody);
-    EXPECT_EQ(copy->messageBody->cmdSet()->cmdDrawLineArray.first(), source->messageBody->cmdSet()->cmdDrawLineArray.first());
+    EXPECT_EQ(copy->messageBody->cmdSet()->cmdDrawLineArray.first(),
+              source->messageBody->cmdSet()->cmdDrawLineArray.first());
 
     PPTModel target;
     target.changeWithModel(nullptr);
@@ -230,17 +235,19 @@ TEST(WhiteboardModels, JsonFormShowsTheDrawing)
     const QJsonObject json = pageModel()->toJson();
     const QJsonObject body = json.value(QStringLiteral("messageBody")).toObject();
     EXPECT_EQ(body.value(QStringLiteral("fileId")).toString(), QStringLiteral("f"));
-    const QJsonArray lines = body.value(QStringLiteral("cmdSet")).toObject().value(QStringLiteral("cmdDrawLineArray")).toArray();
+    const QJsonArray lines =
+        body.value(QStringLiteral("cmdSet")).toObject().value(QStringLiteral("cmdDrawLineArray")).toArray();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first().toObject().value(QStringLiteral("pointCount")).toInt(), 2);
 }
 
 TEST(WhiteboardModels, MapsTheExtrasOfACoursewareCommand)
 {
-    const auto model = PPTModel::fromJson(QJsonObject{{QStringLiteral("cwtype"), QStringLiteral("1")},
-                                                      {QStringLiteral("url"), QStringLiteral("https://cw/page")},
-                                                      {QStringLiteral("resurl"), QStringLiteral("https://cw/res.zip")},
-                                                      {QStringLiteral("coursewareID"), 1234567890123LL}});
+    const auto model =
+        PPTModel::fromJson(QJsonObject{{QStringLiteral("cwtype"), QStringLiteral("1")},
+                                       {QStringLiteral("url"), QStringLiteral("https://cw/page")},
+                                       {QStringLiteral("resurl"), QStringLiteral("https://cw/res.zip")},
+                                       {QStringLiteral("coursewareID"), 1234567890123LL}});
     EXPECT_EQ(model->cwtype, 1);
     EXPECT_EQ(model->url, QStringLiteral("https://cw/page"));
     EXPECT_EQ(model->resurl, QStringLiteral("https://cw/res.zip"));

@@ -7,11 +7,11 @@
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
 
+#include <cstdio>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
-#include <cstdio>
 
 // The second kit's engine mode and ear-back, written as its extras text.
 static const char kCloudEngineExtras[] =
@@ -21,11 +21,14 @@ namespace {
 std::atomic<bool> sharedMade{false};
 } // namespace
 
-bool AVManager::isShared() { return sharedMade.load(std::memory_order_relaxed); }
+bool AVManager::isShared()
+{
+    return sharedMade.load(std::memory_order_relaxed);
+}
 
 AVManager &AVManager::sharedAV()
 {
-    static AVManager &av = [] () -> AVManager & {
+    static AVManager &av = []() -> AVManager & {
         static AVManager made(QVApp::sharedApp());
         // From now on a changed saved volume reaches the kit at once.
         QVApp::sharedApp().setMediaVolume(&made.mediaVolume());
@@ -35,10 +38,7 @@ AVManager &AVManager::sharedAV()
     return av;
 }
 
-AVManager::AVManager(QVApp &app)
-    : m_app(app), m_userDefaults(app.userDefaults())
-{
-}
+AVManager::AVManager(QVApp &app) : m_app(app), m_userDefaults(app.userDefaults()) {}
 
 AVManager::~AVManager()
 {
@@ -186,7 +186,8 @@ void AVManager::joinCloud()
     });
 }
 
-void AVManager::thunderEngineOnJoinRoomSuccess(ThunderEngine *, const QString &room, const QString &uid, int elapsed)
+void AVManager::thunderEngineOnJoinRoomSuccess(ThunderEngine *, const QString &room, const QString &uid,
+                                               int elapsed)
 {
     QVLogInfo("YY_RTC：加入教室成功 room:{} uid:{} elapsed:{}", room, uid, elapsed);
     setUserID(uid);

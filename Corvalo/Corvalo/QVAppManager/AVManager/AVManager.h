@@ -6,15 +6,15 @@
 #include "Corvalo/QVAppManager/AVManager/QVVideoModel.h"
 #include "Corvalo/QVAppManager/QVApp/QVAppServices.h"
 
-#include "Foundation/NSObject/NSObject+WJMultiDelegate.h"
 #include "cloudrtc/CloudRtcEngine.h"
+#include "Foundation/NSObject/NSObject+WJMultiDelegate.h"
 #include "thunderboltdynamicmac/ThunderEngine.h"
 
+#include <atomic>
+#include <mutex>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <atomic>
-#include <mutex>
 
 class QSettings;
 class QVApp;
@@ -100,7 +100,8 @@ private:
     void thunderEngineOnJoinRoomSuccess(ThunderEngine *engine, const QString &room, const QString &uid,
                                         int elapsed) override;
     void thunderEngineOnRemoteVideoStopped(ThunderEngine *engine, bool stopped, const QString &uid) override;
-    void thunderEngineOnRemoteVideoPlay(ThunderEngine *engine, const QString &uid, QSize size, int elapsed) override;
+    void thunderEngineOnRemoteVideoPlay(ThunderEngine *engine, const QString &uid, QSize size,
+                                        int elapsed) override;
     void thunderEngineOnAudioInputDeviceTestVolume(ThunderEngine *engine, unsigned volume) override;
     void thunderEngineOnLocalVideoStatusChanged(ThunderEngine *engine, int status, int error) override;
 

@@ -18,7 +18,7 @@ public:
     // Main thread, or the caller's with thunderboltdynamicmac. The list already shows the change,
     // whatever the outcome; store it only on success.
     virtual void studentSetOthersCamaraStateForUidCallBack(const QString &uid, const QStringList &studentArr,
-                                                            bool success) = 0;
+                                                           bool success) = 0;
     // The speaker test sound ended; the second kit's thread.
     virtual void onAudioDevicePlayoutEnd() {}
     // The microphone test level; the second kit's thread, or the main thread with thunderboltdynamicmac.

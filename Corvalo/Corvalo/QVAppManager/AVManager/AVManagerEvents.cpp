@@ -163,8 +163,8 @@ void AVManager::studentSetOthersCamaraStateForUid(const QString &uid)
         else
             hiddenList.append(uid);
         if (anyListener())
-            multiDelegate()->invoke(&AVManagerDelegate::studentSetOthersCamaraStateForUidCallBack, uid, hiddenList,
-                                    result == 0);
+            multiDelegate()->invoke(&AVManagerDelegate::studentSetOthersCamaraStateForUidCallBack, uid,
+                                    hiddenList, result == 0);
         return;
     }
 
@@ -176,9 +176,9 @@ void AVManager::studentSetOthersCamaraStateForUid(const QString &uid)
             if (rtc != m_engine)
                 return;
             const QVariantMap info = rtc->getUserInfo(uid);
-            const bool success = info.value(QStringLiteral("requestCameraMaster"))
-                                         == info.value(QStringLiteral("subScribedCameraMaster"))
-                                 && reportedUid == uid;
+            const bool success = info.value(QStringLiteral("requestCameraMaster")) ==
+                                     info.value(QStringLiteral("subScribedCameraMaster")) &&
+                                 reportedUid == uid;
             if (hidden)
                 hiddenList.removeAll(uid);
             else

@@ -52,8 +52,8 @@ QVVideoCanvas AVManager::makeCanvas(qint32 index, QWidget *preview) const
         return canvas;
     }
     auto canvas = std::make_shared<CloudRtcCanvas>();
-    CloudRtcRenderView *view = preview ? preview->findChild<CloudRtcRenderView *>(QString(), Qt::FindDirectChildrenOnly)
-                                       : nullptr;
+    CloudRtcRenderView *view =
+        preview ? preview->findChild<CloudRtcRenderView *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!view && preview)
         view = makeRenderView(preview);
     canvas->view = view;

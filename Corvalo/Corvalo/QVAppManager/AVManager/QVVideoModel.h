@@ -4,14 +4,15 @@
 #include "cloudrtc/CloudRtcTypes.h"
 #include "thunderboltdynamicmac/ThunderVideoCanvas.h"
 
+#include <memory>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <memory>
 #include <variant>
 
 // The kit's render target of a slot: a canvas of either kit, or none yet.
-using QVVideoCanvas = std::variant<std::monostate, std::shared_ptr<ThunderVideoCanvas>, std::shared_ptr<CloudRtcCanvas>>;
+using QVVideoCanvas =
+    std::variant<std::monostate, std::shared_ptr<ThunderVideoCanvas>, std::shared_ptr<CloudRtcCanvas>>;
 
 // Main thread.
 class QVVideoModel

@@ -8,8 +8,7 @@ namespace {
 class EdgePin : public QObject
 {
 public:
-    explicit EdgePin(QWidget *view)
-        : QObject(view), m_view(view)
+    explicit EdgePin(QWidget *view) : QObject(view), m_view(view)
     {
         view->parentWidget()->installEventFilter(this);
         m_view->setGeometry(m_view->parentWidget()->rect());

@@ -5,8 +5,8 @@
 #include "Corvalo/Models/QVModelJson.h"
 #include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVSocketLink/QVAppLinkEnvironment.h"
-#include "Foundation/NSString/NSString+WJCommon.h"
 #include "Corvalo/Tools/NenPingManager/NENPingManager.h"
+#include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
 
 #include <QDateTime>
@@ -224,19 +224,20 @@ void IMManager::delayDetection()
         return;
     QPointer<IMManager> self(this);
     const quint64 connection = m_connectionsDropped.load();
-    m_pingManager->getFatestAddress({endpoint->host}, [self, connection](const std::optional<QString> &host, double delay) {
-        // A probe that measured nothing, or that answers after a drop, reports nothing: the -1 of
-        // the drop stands until the next connection measures again.
-        if (!self || connection != self->m_connectionsDropped.load())
-            return;
-        if (!host) {
-            QVLogInfo("网络延迟无法测量");
-            return;
-        }
-        self->multiDelegate()->invoke(&IMManagerDelegate::callbackDelay, delay);
-        if (delay > 200)
-            QVLogInfo("网络延迟：{:.0f}ms", delay);
-    });
+    m_pingManager->getFatestAddress(
+        {endpoint->host}, [self, connection](const std::optional<QString> &host, double delay) {
+            // A probe that measured nothing, or that answers after a drop, reports nothing: the -1 of
+            // the drop stands until the next connection measures again.
+            if (!self || connection != self->m_connectionsDropped.load())
+                return;
+            if (!host) {
+                QVLogInfo("网络延迟无法测量");
+                return;
+            }
+            self->multiDelegate()->invoke(&IMManagerDelegate::callbackDelay, delay);
+            if (delay > 200)
+                QVLogInfo("网络延迟：{:.0f}ms", delay);
+        });
 }
 
 void IMManager::linkWillReportDrop()

@@ -70,6 +70,6 @@ private:
     void receiveReceipt(const QJsonObject &message);
     void receiveTestPaper(const QJsonObject &message);
 
-    IMDelayProbe *m_pingManager = nullptr; // main thread
+    IMDelayProbe *m_pingManager = nullptr;        // main thread
     std::atomic<quint64> m_connectionsDropped{0}; // link thread writes, main thread reads
 };

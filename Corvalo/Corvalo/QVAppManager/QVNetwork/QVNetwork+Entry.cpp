@@ -88,13 +88,15 @@ void QVNetwork::loginAuthSuccess(QVSuccessBlock success, QVFailureBlock failure)
         parameters.set(u"clientID"_s, app.clientID());
         parameters.set(u"userRole"_s, app.userRole());
         const QString address = P::classroomAddress({u"channelAuth"_s});
-        POST(address, parameters,
-             [=](const QJsonValue &answer) {
-                 QVLogDebug("登录鉴权：{}, 参数：{}, 结果：{}", address, P::logged(parameters), P::logged(answer));
-                 if (success)
-                     success(answer);
-             },
-             P::loggedFailure(u"登录鉴权"_s, address, parameters, failure));
+        POST(
+            address, parameters,
+            [=](const QJsonValue &answer) {
+                QVLogDebug("登录鉴权：{}, 参数：{}, 结果：{}", address, P::logged(parameters),
+                           P::logged(answer));
+                if (success)
+                    success(answer);
+            },
+            P::loggedFailure(u"登录鉴权"_s, address, parameters, failure));
     });
 }
 
@@ -129,7 +131,8 @@ void QVNetwork::getUserInfoWithOpenID(const QString &openID, QVSuccessBlock succ
     });
 }
 
-void QVNetwork::getChannelUserInfoWithOpenID(const QString &openID, QVSuccessBlock success, QVFailureBlock failure)
+void QVNetwork::getChannelUserInfoWithOpenID(const QString &openID, QVSuccessBlock success,
+                                             QVFailureBlock failure)
 {
     P::onMain([=] {
         classroomRead(u"获取频道用户信息"_s, {u"channel"_s, u"channelUser"_s, P::escapedSegment(openID)},
@@ -137,7 +140,8 @@ void QVNetwork::getChannelUserInfoWithOpenID(const QString &openID, QVSuccessBlo
     });
 }
 
-void QVNetwork::getUserStateWithChannelID(const QString &channelID, QVSuccessBlock success, QVFailureBlock failure)
+void QVNetwork::getUserStateWithChannelID(const QString &channelID, QVSuccessBlock success,
+                                          QVFailureBlock failure)
 {
     P::onMain([=] {
         classroomRead(u"获取报到状态"_s, {u"channel"_s, u"userState"_s, P::escapedSegment(channelID)},
@@ -153,8 +157,8 @@ void QVNetwork::searchClassroomFromCode(const QString &code, QVSuccessBlock succ
         QVParameters parameters;
         parameters.set(u"openID"_s, P::app().openID());
         parameters.set(u"clientID"_s, P::app().clientID());
-        classroomRead(u"搜索教室"_s, {u"app/channel/channelDetail"_s, P::escapedSegment(code)}, parameters, success,
-                      failure);
+        classroomRead(u"搜索教室"_s, {u"app/channel/channelDetail"_s, P::escapedSegment(code)}, parameters,
+                      success, failure);
     });
 }
 
@@ -164,19 +168,18 @@ void QVNetwork::networkRequestSuccess(std::function<void(const QString &)> compl
         const std::shared_ptr<DispatchGroup> group = DispatchGroup::create();
         const auto member = [group](std::function<void(std::function<void()> leave)> start) {
             group->enter();
-            QThreadPool::globalInstance()->start([group, start] {
-                start([group] { group->leave(); });
-            });
+            QThreadPool::globalInstance()->start([group, start] { start([group] { group->leave(); }); });
         };
 
         member([](std::function<void()> leave) {
-            getUserInfoWithOpenID(P::app().openID(),
-                                  [leave](const QJsonValue &answer) {
-                                      if (isGranted(answer))
-                                          P::app().setUserInfo(QVUserInfoModel::fromJson(objData(answer)));
-                                      leave();
-                                  },
-                                  [leave](const QVNetworkError &) { leave(); });
+            getUserInfoWithOpenID(
+                P::app().openID(),
+                [leave](const QJsonValue &answer) {
+                    if (isGranted(answer))
+                        P::app().setUserInfo(QVUserInfoModel::fromJson(objData(answer)));
+                    leave();
+                },
+                [leave](const QVNetworkError &) { leave(); });
         });
         member([](std::function<void()> leave) {
             getChannelInfoSuccess(
@@ -195,7 +198,8 @@ void QVNetwork::networkRequestSuccess(std::function<void(const QString &)> compl
                         0,
                         [leave](const QJsonValue &stream) {
                             if (isGranted(stream))
-                                P::app().setBroadcastStreamUrl(objData(stream).value(u"broadcastStreamUrl"_s).toString());
+                                P::app().setBroadcastStreamUrl(
+                                    objData(stream).value(u"broadcastStreamUrl"_s).toString());
                             leave();
                         },
                         [leave](const QVNetworkError &) { leave(); });
@@ -240,7 +244,8 @@ void QVNetwork::autoRefreshUserSession()
         QVApp &app = P::app();
         QVParameters parameters = sessionParameters(app.openID());
         parameters.set(u"clientID"_s, app.clientID());
-        GET(getURLKey(u"RefreshUserSession"_s).value_or(QString()), parameters,
+        GET(
+            getURLKey(u"RefreshUserSession"_s).value_or(QString()), parameters,
             [](const QJsonValue &answer) {
                 if (isGranted(answer))
                     QVLogInfo("自动续期成功！");

@@ -48,15 +48,18 @@ void QVNetwork::layingEggs(const QString &eventName)
         const auto channel = app.channelInfo();
         if (!app.channelID().isEmpty() && channel && !channel->name.isEmpty()) {
             const QJsonObject content{{u"channelID"_s, app.channelID()}, {u"channelName"_s, channel->name}};
-            parameters.set(u"behaviorContent"_s, QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)));
+            parameters.set(u"behaviorContent"_s,
+                           QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact)));
         }
         const QString address = getURLKey(u"UserBehavior"_s).value_or(QString());
-        POST(address, parameters,
-             [address, parameters](const QJsonValue &) {
-                 QVLogVerbose("埋点成功：{} 参数：{}", address, P::logged(parameters));
-             },
-             [address, parameters](const QVNetworkError &error) {
-                 QVLogVerbose("埋点失败：{}, 参数：{} 结果：{}", address, P::logged(parameters), P::logged(error));
-             });
+        POST(
+            address, parameters,
+            [address, parameters](const QJsonValue &) {
+                QVLogVerbose("埋点成功：{} 参数：{}", address, P::logged(parameters));
+            },
+            [address, parameters](const QVNetworkError &error) {
+                QVLogVerbose("埋点失败：{}, 参数：{} 结果：{}", address, P::logged(parameters),
+                             P::logged(error));
+            });
     });
 }

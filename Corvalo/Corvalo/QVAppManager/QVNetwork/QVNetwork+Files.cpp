@@ -46,18 +46,20 @@ std::optional<QString> downloadFileName(const QString &address)
     if (schemeEnd >= 0 && path.indexOf(u'/', schemeEnd + 3) < 0)
         return std::nullopt; // a bare host has no file part
     const QString name = WJ::wj_urlDecode(path.mid(path.lastIndexOf(u'/') + 1));
-    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/') || name.contains(u'\\')
-        || name.contains(QChar(0)))
+    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/') || name.contains(u'\\') ||
+        name.contains(QChar(0)))
         return std::nullopt;
     return name;
 }
 
-void putToStorage(const QByteArray &data, const QString &key, const QString &token, const QVUploadOption &option,
-                  std::function<void(const QJsonObject &)> success, QVFailureBlock failure)
+void putToStorage(const QByteArray &data, const QString &key, const QString &token,
+                  const QVUploadOption &option, std::function<void(const QJsonObject &)> success,
+                  QVFailureBlock failure)
 {
     const QString address = QVConfig::current()->fixedAddress(u"storageUpload"_s).value_or(QString());
     auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    const auto field = [multi](const QByteArray &disposition, const QByteArray &bytes, const QByteArray &type = {}) {
+    const auto field = [multi](const QByteArray &disposition, const QByteArray &bytes,
+                               const QByteArray &type = {}) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
         if (!type.isEmpty())
@@ -69,15 +71,17 @@ void putToStorage(const QByteArray &data, const QString &key, const QString &tok
     field("form-data; name=\"key\"", key.toUtf8());
     const QString fileName = QFileInfo(key).fileName().isEmpty() ? u"file"_s : QFileInfo(key).fileName();
     field("form-data; name=\"file\"; filename=\"" + QUrl::toPercentEncoding(fileName) + '"', data,
-          option.mimeType.isEmpty() ? QByteArrayLiteral("application/octet-stream") : option.mimeType.toUtf8());
+          option.mimeType.isEmpty() ? QByteArrayLiteral("application/octet-stream")
+                                    : option.mimeType.toUtf8());
 
     QNetworkReply *reply = P::manager().post(P::request(QUrl(address), true), multi);
     multi->setParent(reply);
     if (option.progressHandler) {
-        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [key, handler = option.progressHandler](qint64 sent, qint64 total) {
-            if (total > 0)
-                handler(key, double(sent) / double(total));
-        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [key, handler = option.progressHandler](qint64 sent, qint64 total) {
+                             if (total > 0)
+                                 handler(key, double(sent) / double(total));
+                         });
     }
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, key, success, failure] {
         reply->deleteLater();
@@ -90,8 +94,11 @@ void putToStorage(const QByteArray &data, const QString &key, const QString &tok
                 success(answer);
             return;
         }
-        QVNetworkError error = P::errorOf(reply, false).value_or(
-            P::makeError(QVNetworkError::BadAnswer, u"The data couldn't be read because it isn't in the correct format."_s));
+        QVNetworkError error =
+            P::errorOf(reply, false)
+                .value_or(
+                    P::makeError(QVNetworkError::BadAnswer,
+                                 u"The data couldn't be read because it isn't in the correct format."_s));
         if (answer.contains(u"error"_s)) {
             error.code = QVNetworkError::Refused;
             error.localizedDescription = answer.value(u"error"_s).toString();
@@ -104,23 +111,27 @@ void putToStorage(const QByteArray &data, const QString &key, const QString &tok
 
 } // namespace
 
-void QVNetwork::uploadFile(const QByteArray &data, const QString &key, std::function<void(const QJsonObject &)> success,
-                           QVFailureBlock failure, const QVUploadOption &option)
+void QVNetwork::uploadFile(const QByteArray &data, const QString &key,
+                           std::function<void(const QJsonObject &)> success, QVFailureBlock failure,
+                           const QVUploadOption &option)
 {
     P::onMain([=] {
         QVParameters parameters;
         parameters.set(u"bucketName"_s, QVConfig::current()->bucket());
         const QString address = QVConfig::current()->fixedAddress(u"uploadToken"_s).value_or(QString());
-        GET(address, parameters,
+        GET(
+            address, parameters,
             [=](const QJsonValue &answer) {
                 if (!isGranted(answer)) {
-                    const QVNetworkError error = P::makeError(QVNetworkError::Refused, stateError(answer, u"upload token refused"_s));
+                    const QVNetworkError error =
+                        P::makeError(QVNetworkError::Refused, stateError(answer, u"upload token refused"_s));
                     QVLogError("获取七牛Token失败：{}", P::logged(error));
                     if (failure)
                         failure(error);
                     return;
                 }
-                const QString token = answer.toObject().value(u"objData"_s).toObject().value(u"token"_s).toString();
+                const QString token =
+                    answer.toObject().value(u"objData"_s).toObject().value(u"token"_s).toString();
                 putToStorage(data, key, token, option, success, failure);
             },
             [=](const QVNetworkError &error) {
@@ -131,8 +142,8 @@ void QVNetwork::uploadFile(const QByteArray &data, const QString &key, std::func
     });
 }
 
-std::shared_ptr<QVNetworkTask> QVNetwork::getZipURLWithFileStoreageURL(const QString &url, QVSuccessBlock success,
-                                                                        QVFailureBlock failure)
+std::shared_ptr<QVNetworkTask>
+QVNetwork::getZipURLWithFileStoreageURL(const QString &url, QVSuccessBlock success, QVFailureBlock failure)
 {
     auto task = std::make_shared<QVNetworkTask>();
     P::onMain([=] {
@@ -152,7 +163,8 @@ std::shared_ptr<QVNetworkTask> QVNetwork::getZipURLWithFileStoreageURL(const QSt
             P::Method::Post, address, true, parameters,
             [=](const QJsonValue &answer) {
                 if (!isGranted(answer)) {
-                    failed(P::makeError(QVNetworkError::Refused, stateError(answer, u"courseware address refused"_s)));
+                    failed(P::makeError(QVNetworkError::Refused,
+                                        stateError(answer, u"courseware address refused"_s)));
                     return;
                 }
                 const QJsonValue objData = answer.toObject().value(u"objData"_s);
@@ -185,7 +197,8 @@ std::shared_ptr<QVNetworkTask> QVNetwork::downWithURL(const QString &url, const 
     }
     auto task = std::make_shared<QVNetworkTask>();
     P::onMain([=] {
-        const QString destination = savePath.isEmpty() ? QDir(P::app().cachesPath()).filePath(*name) : savePath;
+        const QString destination =
+            savePath.isEmpty() ? QDir(P::app().cachesPath()).filePath(*name) : savePath;
         QDir().mkpath(QFileInfo(destination).absolutePath());
         auto file = std::make_shared<QSaveFile>(destination);
         if (!file->open(QIODevice::WriteOnly)) {
@@ -197,7 +210,8 @@ std::shared_ptr<QVNetworkTask> QVNetwork::downWithURL(const QString &url, const 
         QNetworkRequest request = P::request(QUrl::fromEncoded(WJ::wj_urlEncode(address).toUtf8()), false);
         request.setTransferTimeout(kDownloadTimeoutMs);
         QNetworkReply *reply = P::manager().get(request);
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file] { file->write(reply->readAll()); });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [reply, file] { file->write(reply->readAll()); });
         if (progress)
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progress);
         QObject::connect(reply, &QNetworkReply::finished, reply, [=] {

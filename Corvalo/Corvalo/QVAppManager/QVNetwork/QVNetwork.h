@@ -72,8 +72,9 @@ public:
     // address beginning "http://" (GET only when isHttps) and give up after the request timeout.
     static std::shared_ptr<QVNetworkTask> GET(const QString &address, const QVParameters &parameters,
                                               QVSuccessBlock success, QVFailureBlock failure);
-    static std::shared_ptr<QVNetworkTask> GET(const QString &address, bool isHttps, const QVParameters &parameters,
-                                              QVSuccessBlock success, QVFailureBlock failure);
+    static std::shared_ptr<QVNetworkTask> GET(const QString &address, bool isHttps,
+                                              const QVParameters &parameters, QVSuccessBlock success,
+                                              QVFailureBlock failure);
     static std::shared_ptr<QVNetworkTask> POST(const QString &address, const QVParameters &parameters,
                                                QVSuccessBlock success, QVFailureBlock failure);
 
@@ -84,8 +85,10 @@ public:
     static void getChannelHandupUsersListSuccess(QVSuccessBlock success, QVFailureBlock failure);
     static void getChannelSpeakUsersListSuccess(QVSuccessBlock success, QVFailureBlock failure);
     static void getUserInfoWithOpenID(const QString &openID, QVSuccessBlock success, QVFailureBlock failure);
-    static void getChannelUserInfoWithOpenID(const QString &openID, QVSuccessBlock success, QVFailureBlock failure);
-    static void getUserStateWithChannelID(const QString &channelID, QVSuccessBlock success, QVFailureBlock failure);
+    static void getChannelUserInfoWithOpenID(const QString &openID, QVSuccessBlock success,
+                                             QVFailureBlock failure);
+    static void getUserStateWithChannelID(const QString &channelID, QVSuccessBlock success,
+                                          QVFailureBlock failure);
     // An empty code sends nothing and calls no block.
     static void searchClassroomFromCode(const QString &code, QVSuccessBlock success, QVFailureBlock failure);
     // The five (for a watched lesson six) entry requests side by side; completion gets "OK" once, on
@@ -98,11 +101,12 @@ public:
     // Files and addresses.
     static void getStreamUrlWithType(int type, QVSuccessBlock success, QVFailureBlock failure);
     // Token, then the put; success gets the storage answer. A refused token calls failure.
-    static void uploadFile(const QByteArray &data, const QString &key, std::function<void(const QJsonObject &)> success,
-                           QVFailureBlock failure, const QVUploadOption &option = {});
+    static void uploadFile(const QByteArray &data, const QString &key,
+                           std::function<void(const QJsonObject &)> success, QVFailureBlock failure,
+                           const QVUploadOption &option = {});
     // success gets "objData", the download address. A refused request calls failure.
-    static std::shared_ptr<QVNetworkTask> getZipURLWithFileStoreageURL(const QString &url, QVSuccessBlock success,
-                                                                        QVFailureBlock failure);
+    static std::shared_ptr<QVNetworkTask>
+    getZipURLWithFileStoreageURL(const QString &url, QVSuccessBlock success, QVFailureBlock failure);
     // Downloads into the caches folder (or to savePath when given) under the address's last path
     // component. An empty address or an unusable file name calls failure before returning, and no task
     // is returned. The blocks run on the main thread.
@@ -115,16 +119,18 @@ public:
     static void layingEggs(const QString &eventName);
 
     // Account.
-    static void loginWithAccount(const QString &account, const QString &password, int type, QVSuccessBlock success,
-                                 QVFailureBlock failure);
+    static void loginWithAccount(const QString &account, const QString &password, int type,
+                                 QVSuccessBlock success, QVFailureBlock failure);
     static void sendVerifyCodeWithMobile(const QString &mobile, const QString &imgVerifyVal, int type,
                                          QVSuccessBlock success, QVFailureBlock failure);
-    static void registImgVerifyCodeSuccess(std::function<void(const QByteArray &)> success, QVFailureBlock failure);
+    static void registImgVerifyCodeSuccess(std::function<void(const QByteArray &)> success,
+                                           QVFailureBlock failure);
     static void logoutSuccess(QVSuccessBlock success, QVFailureBlock failure);
 
     // Version, records, public address.
     static void updateWithSuccess(QVSuccessBlock success, QVFailureBlock failure);
-    static void postSaveCpuUsageRecordWithCPUUsage(qint64 cpuUsage, QVSuccessBlock success, QVFailureBlock failure);
+    static void postSaveCpuUsageRecordWithCPUUsage(qint64 cpuUsage, QVSuccessBlock success,
+                                                   QVFailureBlock failure);
     static void postSaveDelayRecordWithLAG(qint64 delay, QVSuccessBlock success, QVFailureBlock failure);
     static void getInternetIP();
 
@@ -136,7 +142,8 @@ public:
                                                   QVFailureBlock failure);
     static void ossUploadFile(const QString &filePath, QVProgressBlock progress, QVSuccessBlock success,
                               QVOptionalFailureBlock failure);
-    static void ossDeleteUploadRecordId(qint64 uploadRecordId, QVSuccessBlock success, QVFailureBlock failure);
+    static void ossDeleteUploadRecordId(qint64 uploadRecordId, QVSuccessBlock success,
+                                        QVFailureBlock failure);
     static void getStreamingAddressWithSuccess(QVSuccessBlock success, QVFailureBlock failure);
     static void getReceivedFlowerCountWithSuccess(QVSuccessBlock success, QVFailureBlock failure);
     // Fails with NotConfigured while the cloud account's settings are empty.

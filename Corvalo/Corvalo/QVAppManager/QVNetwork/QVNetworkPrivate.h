@@ -49,8 +49,8 @@ public:
     // The usual wrapping: a success line and the whole answer to success; a failure line (error level)
     // with address, parameters and error to failure.
     static QVSuccessBlock loggedSuccess(const QString &label, const QString &address, QVSuccessBlock success);
-    static QVFailureBlock loggedFailure(const QString &label, const QString &address, const QVParameters &parameters,
-                                        QVFailureBlock failure);
+    static QVFailureBlock loggedFailure(const QString &label, const QString &address,
+                                        const QVParameters &parameters, QVFailureBlock failure);
 
     // "appId", "clientId" and "st", the start of every signed request.
     static QVParameters signedBase(bool withClientId = true);

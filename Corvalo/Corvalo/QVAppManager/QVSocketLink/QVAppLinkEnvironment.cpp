@@ -84,7 +84,9 @@ QVLinkEnvironment QVAppLinkEnvironment(const QString &endpointKey, quint16 defau
         profile.openID = QVApp::sharedApp().openID();
         return profile;
     };
-    environment.password = []() -> std::optional<qint64> { return QVConfig::current()->whiteboardPassword(); };
+    environment.password = []() -> std::optional<qint64> {
+        return QVConfig::current()->whiteboardPassword();
+    };
     environment.cpuUsage = [] { return QVApp::sharedApp().cpuUsage(); };
     return environment;
 }

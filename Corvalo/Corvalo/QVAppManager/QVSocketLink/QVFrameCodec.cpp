@@ -40,15 +40,16 @@ QVFrameReader::Result QVFrameReader::readData(const QByteArray &data)
     while (m_bigData.size() - offset >= QVFrame::kHeaderSize) {
         const char *header = m_bigData.constData() + offset;
         const quint32 length = qFromBigEndian<quint32>(header + 3);
-        if (header[0] != QVFrame::kMagic0 || header[1] != QVFrame::kMagic1 || length == 0
-            || length > m_maxBodyLength) {
+        if (header[0] != QVFrame::kMagic0 || header[1] != QVFrame::kMagic1 || length == 0 ||
+            length > m_maxBodyLength) {
             result.badHeader = true;
             m_bigData.clear();
             return result;
         }
         if (m_bigData.size() - offset - QVFrame::kHeaderSize < qsizetype(length))
             break;
-        result.bodies.append(QByteArray::fromRawData(m_handedOut.constData() + offset + QVFrame::kHeaderSize, length));
+        result.bodies.append(
+            QByteArray::fromRawData(m_handedOut.constData() + offset + QVFrame::kHeaderSize, length));
         offset += QVFrame::kHeaderSize + length;
     }
     m_bigData.remove(0, offset);

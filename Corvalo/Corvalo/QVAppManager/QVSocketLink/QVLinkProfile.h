@@ -19,8 +19,8 @@ struct QVLinkProfile
     QString realName;
     QString teacherOpenID; // the classroom's teacher (channel anchor)
     bool noStore = false;
-    qint64 liveState = 0;  // 2 live, 3 ended
-    qint64 pptType = 0;    // 1 page courseware on show, 3 web courseware on show
+    qint64 liveState = 0; // 2 live, 3 ended
+    qint64 pptType = 0;   // 1 page courseware on show, 3 web courseware on show
 };
 
 struct QVLinkEndpoint

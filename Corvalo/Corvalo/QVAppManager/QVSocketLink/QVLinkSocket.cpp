@@ -11,8 +11,7 @@ struct QVLinkSocket::Connection
     Connection(asio::io_context &io, quint64 number, Timeouts timeouts)
         : number(number), timeouts(timeouts), socket(io), resolver(io), connectTimer(io), readTimer(io),
           writeTimer(io)
-    {
-    }
+    {}
 
     struct Write
     {
@@ -129,10 +128,11 @@ void QVLinkSocket::read(const ConnectionPtr &connection)
                 return;
             if (ec == asio::error::eof) {
                 // Stay open until the read times out, unless the peer turns out to be gone.
-                connection->socket.async_wait(asio::socket_base::wait_error, [this, connection](std::error_code ec) {
-                    if (!ec)
-                        close(connection, QStringLiteral("Connection reset by peer"));
-                });
+                connection->socket.async_wait(
+                    asio::socket_base::wait_error, [this, connection](std::error_code ec) {
+                        if (!ec)
+                            close(connection, QStringLiteral("Connection reset by peer"));
+                    });
                 if (m_delegate)
                     m_delegate->socketDidCloseReadStream(connection->number);
                 return;
@@ -176,7 +176,8 @@ void QVLinkSocket::pump(const ConnectionPtr &connection)
         if (!ec)
             close(connection, QStringLiteral("Write operation timed out"));
     });
-    asio::async_write(connection->socket, asio::buffer(write.bytes.constData(), std::size_t(write.bytes.size())),
+    asio::async_write(connection->socket,
+                      asio::buffer(write.bytes.constData(), std::size_t(write.bytes.size())),
                       [this, connection](std::error_code ec, std::size_t) {
                           if (connection->closed)
                               return;

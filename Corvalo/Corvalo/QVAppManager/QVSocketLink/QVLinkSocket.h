@@ -73,7 +73,7 @@ private:
 
     asio::io_context m_io;
     asio::executor_work_guard<asio::io_context::executor_type> m_work;
-    Delegate *m_delegate; // link thread; cleared when the socket goes away
+    Delegate *m_delegate;    // link thread; cleared when the socket goes away
     ConnectionPtr m_current; // link thread
     std::atomic<quint64> m_nextConnection{0};
     std::atomic<quint64> m_connected{0};

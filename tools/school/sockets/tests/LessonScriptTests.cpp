@@ -11,8 +11,9 @@ using namespace school;
 
 TEST(LessonScript, StepsAndErrors)
 {
-    const auto steps = parseLessonScript(QStringLiteral("# a comment\n\n1.5 start\n0 chat 你好  everyone\n"
-                                                        "2 upmic student\n1 quiz q1 哪一个？ | A | B\n1 quizend q1\n"));
+    const auto steps =
+        parseLessonScript(QStringLiteral("# a comment\n\n1.5 start\n0 chat 你好  everyone\n"
+                                         "2 upmic student\n1 quiz q1 哪一个？ | A | B\n1 quizend q1\n"));
     ASSERT_TRUE(steps);
     ASSERT_EQ(steps->size(), 5);
     EXPECT_DOUBLE_EQ(steps->at(0).delaySeconds, 1.5);
@@ -54,9 +55,12 @@ TEST(LessonPlayer, WaitsForAStudentThenPlaysInOrderAtScale)
     QString joined;
     QStringList played;
     QElapsedTimer clock;
-    LessonPlayer player(*steps, 0.05, [&] { return joined; }, [&](const LessonStep &step, const QString &student) {
-        played.append(step.action + QLatin1Char(' ') + student + QLatin1Char('@') + QString::number(clock.elapsed() / 10));
-    });
+    LessonPlayer player(
+        *steps, 0.05, [&] { return joined; },
+        [&](const LessonStep &step, const QString &student) {
+            played.append(step.action + QLatin1Char(' ') + student + QLatin1Char('@') +
+                          QString::number(clock.elapsed() / 10));
+        });
     player.start();
     QTest::qWait(300);
     EXPECT_TRUE(played.isEmpty()) << "nothing plays before a student joins";

@@ -1,7 +1,7 @@
 #include "Corvalo/Classroom/Quiz/QVQuizEntry.h"
-#include "QVSnipManaging.h"
 #include "Corvalo/Models/QVChannelModel.h"
 #include "QVAppFixture.h"
+#include "QVSnipManaging.h"
 
 #include <QLabel>
 #include <QTest>

@@ -2,8 +2,8 @@
 #include "Corvalo/Classroom/Stage/QVShowView.h"
 #include "Corvalo/CustomView/PPTView/PPTView.h"
 #include "Corvalo/CustomView/QVCoursewarePackages/QVCoursewarePackages.h"
-#include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
+#include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Platform/StreamPlayer/VLCStreamPlayer.h"
 #include "QVAppFixture.h"
 

@@ -2,10 +2,10 @@
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/PPTView/PPTView.h"
 #include "Corvalo/CustomView/QVCoursewarePackages/QVCoursewarePackages.h"
-#include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 #include "Corvalo/Messages/PPTModel.h"
 #include "Corvalo/Models/QVChannelModel.h"
+#include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "QVAppFixture.h"
 

@@ -81,7 +81,8 @@ TEST(QVDrawViewGeometry, CatmullRomControlPoints)
 
     first.clear();
     second.clear();
-    QVDrawView::computeCatmullRomControlPoints(first, second, 0.5, {QPointF(0, 0), QPointF(4, 4), QPointF(4, 4), QPointF(8, 0)}, 0, 4);
+    QVDrawView::computeCatmullRomControlPoints(
+        first, second, 0.5, {QPointF(0, 0), QPointF(4, 4), QPointF(4, 4), QPointF(8, 0)}, 0, 4);
     ASSERT_EQ(first.size(), 3);
     for (const QList<QPointF> &list : {first, second})
         for (const QPointF &p : list)
@@ -90,7 +91,8 @@ TEST(QVDrawViewGeometry, CatmullRomControlPoints)
 
     first.clear();
     second.clear();
-    QVDrawView::computeCatmullRomControlPoints(first, second, 0.5, {QPointF(0, 0), QPointF(1, 1), QPointF(2, 2)}, 0, 3);
+    QVDrawView::computeCatmullRomControlPoints(first, second, 0.5,
+                                               {QPointF(0, 0), QPointF(1, 1), QPointF(2, 2)}, 0, 3);
     for (const QPointF &p : first + second)
         EXPECT_NEAR(p.x(), p.y(), 1e-9) << "points on a line keep their controls on it";
 
@@ -103,16 +105,21 @@ TEST(QVDrawViewGeometry, TextShrinksOnlyOnSmallDisplays)
 {
     EXPECT_DOUBLE_EQ(QVDrawView::displayTextSize(24, QSizeF(1440, 900)), 24);
     EXPECT_DOUBLE_EQ(QVDrawView::displayTextSize(24, QSizeF(2560, 1440)), 24);
-    EXPECT_NEAR(QVDrawView::displayTextSize(24, QSizeF(1280, 800)), 24 * std::sqrt(1024000.0 / 1296000.0), 1e-9);
+    EXPECT_NEAR(QVDrawView::displayTextSize(24, QSizeF(1280, 800)), 24 * std::sqrt(1024000.0 / 1296000.0),
+                1e-9);
 }
 
 TEST(QVDrawViewColours, NamesMapToTheirColoursAndUnknownIsRed)
 {
     const std::pair<const char *, QColor> cases[] = {
-        {"black", Qt::black},          {"blue", Qt::blue},
-        {"red", Qt::red},              {"blackHighlight", QColor(0xD3, 0xD3, 0xD3)},
-        {"blueHighlight", QColor(0x00, 0xBF, 0xFF)}, {"redHighlight", QColor(0xFA, 0x80, 0x72)},
-        {"green", Qt::red},            {"", Qt::red},
+        {"black", Qt::black},
+        {"blue", Qt::blue},
+        {"red", Qt::red},
+        {"blackHighlight", QColor(0xD3, 0xD3, 0xD3)},
+        {"blueHighlight", QColor(0x00, 0xBF, 0xFF)},
+        {"redHighlight", QColor(0xFA, 0x80, 0x72)},
+        {"green", Qt::red},
+        {"", Qt::red},
     };
     for (const auto &[name, colour] : cases)
         EXPECT_EQ(QVDrawView::lineColor(QString::fromLatin1(name)), colour) << name;

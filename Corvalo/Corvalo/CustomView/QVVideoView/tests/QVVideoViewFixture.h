@@ -12,13 +12,13 @@
 
 #include "thunderboltdynamicmac/ThunderSimulation.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +30,10 @@ inline void PrintTo(const QString &text, std::ostream *out)
 struct DelegateRecorder : QVVideoViewDelegate
 {
     QStringList calls;
-    void changeMICState(qint64 state, const QVMember &m) override { calls << u"mic %1 %2"_s.arg(state).arg(m->openID); }
+    void changeMICState(qint64 state, const QVMember &m) override
+    {
+        calls << u"mic %1 %2"_s.arg(state).arg(m->openID);
+    }
     void changeCameraState(qint64 state, const QVMember &m) override
     {
         calls << u"camera %1 %2"_s.arg(state).arg(m->openID);
@@ -71,7 +74,8 @@ protected:
     void signIn(const QString &role)
     {
         m_app->setNetworkStartupParameters(
-            uR"({"openID": 42, "channelID": 77, "sessionID": "s", "token": "t", "userRole": %1})"_s.arg(role));
+            uR"({"openID": 42, "channelID": 77, "sessionID": "s", "token": "t", "userRole": %1})"_s.arg(
+                role));
         m_app->handleLoginAuthJSON();
     }
 
@@ -98,7 +102,8 @@ protected:
 
     static void sendEnter(QWidget *widget)
     {
-        QEnterEvent event(QPointF(5, 5), widget->mapTo(widget->window(), QPointF(5, 5)), widget->mapToGlobal(QPointF(5, 5)));
+        QEnterEvent event(QPointF(5, 5), widget->mapTo(widget->window(), QPointF(5, 5)),
+                          widget->mapToGlobal(QPointF(5, 5)));
         QCoreApplication::sendEvent(widget, &event);
     }
     static void sendLeave(QWidget *widget)

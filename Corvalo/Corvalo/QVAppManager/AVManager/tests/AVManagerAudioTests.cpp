@@ -11,8 +11,14 @@ TEST_F(AVManagerTest, volumesAreClampedAndScaledPerKit)
     } cases[] = {
         {true, 150, 0, {u"setMicVolume(100)"_s, u"setLoudSpeakerVolume(0)"_s}},
         {true, -5, 30, {u"setMicVolume(0)"_s, u"setLoudSpeakerVolume(30)"_s}},
-        {false, 150, 0, {u"setRecordingVolume(400)"_s, u"muteAllRemoteAudioPlaying(YES)"_s, u"setPlayoutVolume(0)"_s}},
-        {false, -5, 30, {u"setRecordingVolume(0)"_s, u"muteAllRemoteAudioPlaying(NO)"_s, u"setPlayoutVolume(120)"_s}},
+        {false,
+         150,
+         0,
+         {u"setRecordingVolume(400)"_s, u"muteAllRemoteAudioPlaying(YES)"_s, u"setPlayoutVolume(0)"_s}},
+        {false,
+         -5,
+         30,
+         {u"setRecordingVolume(0)"_s, u"muteAllRemoteAudioPlaying(NO)"_s, u"setPlayoutVolume(120)"_s}},
     };
     for (const auto &c : cases) {
         av().setIsYY(c.yy);
@@ -142,7 +148,8 @@ TEST_F(AVManagerTest, savedVolumeChangesReachTheKitThroughQVApp)
     av().setIsYY(true);
     app().setRecordingVolume(130);
     app().setPlayoutVolume(-5);
-    EXPECT_EQ(ThunderSimulation::journal().entriesStartingWith(u"setMicVolume("_s), QStringList{u"setMicVolume(100)"_s});
+    EXPECT_EQ(ThunderSimulation::journal().entriesStartingWith(u"setMicVolume("_s),
+              QStringList{u"setMicVolume(100)"_s});
     EXPECT_EQ(ThunderSimulation::journal().entriesStartingWith(u"setLoudSpeakerVolume("_s),
               QStringList{u"setLoudSpeakerVolume(0)"_s});
     app().setMediaVolume(nullptr);

@@ -17,8 +17,10 @@ protected:
     // Three listed slots: the teacher "t" in 1, a student "s" in 2, the enlarged "s" in 3.
     void listSlots(const QString &uid1 = u"t"_s, const QString &uid2 = u"s"_s, const QString &uid3 = u"s"_s)
     {
-        av().videoModels() = {slot(1, uid1, &hosts.tile1), slot(2, uid2, &hosts.tile2), slot(3, uid3, &hosts.stage)};
-        for (QWidget *host : {static_cast<QWidget *>(&hosts.tile1), static_cast<QWidget *>(&hosts.tile2), &hosts.stage})
+        av().videoModels() = {slot(1, uid1, &hosts.tile1), slot(2, uid2, &hosts.tile2),
+                              slot(3, uid3, &hosts.stage)};
+        for (QWidget *host :
+             {static_cast<QWidget *>(&hosts.tile1), static_cast<QWidget *>(&hosts.tile2), &hosts.stage})
             host->hide();
         auto channel = std::make_shared<QVChannelModel>();
         channel->anchorID = u"t"_s;
@@ -167,8 +169,9 @@ TEST_F(AVManagerEventTest, cloudFirstPacketRefreshesSlotsButNotTheOwnSecond)
     EXPECT_TRUE(cloudCalls().isEmpty());
     CloudRtcSimulation::firstPacketReceived(1, 1);
     QTRY_COMPARE(CloudRtcSimulation::journal().entriesStartingWith(u"setRemoteViewConfig("_s).size(), 2);
-    EXPECT_EQ(CloudRtcSimulation::journal().entriesStartingWith(u"setRemoteViewConfig("_s),
-              (QStringList{u"setRemoteViewConfig(view, 0, 2, t)"_s, u"setRemoteViewConfig(view, 2, 2, s)"_s}));
+    EXPECT_EQ(
+        CloudRtcSimulation::journal().entriesStartingWith(u"setRemoteViewConfig("_s),
+        (QStringList{u"setRemoteViewConfig(view, 0, 2, t)"_s, u"setRemoteViewConfig(view, 2, 2, s)"_s}));
     EXPECT_TRUE(CloudRtcSimulation::journal().entriesStartingWith(u"setLocalViewConfig("_s).isEmpty());
 
     // A teacher's client refreshes nothing.
@@ -231,7 +234,8 @@ TEST_F(AVManagerEventTest, hidingAnotherStudentsCamera)
     EXPECT_EQ(ThunderSimulation::journal().entriesStartingWith(u"stopRemoteVideoStream("_s),
               (QStringList{u"stopRemoteVideoStream(s, YES)"_s, u"stopRemoteVideoStream(s, NO)"_s,
                            u"stopRemoteVideoStream(s, YES)"_s}));
-    EXPECT_EQ(CloudRtcSimulation::journal().entriesStartingWith(u"configRemoteCameraTrack("_s),
-              (QStringList{u"configRemoteCameraTrack(s, YES, NO)"_s, u"configRemoteCameraTrack(s, YES, YES)"_s,
-                           u"configRemoteCameraTrack(s, YES, NO)"_s}));
+    EXPECT_EQ(
+        CloudRtcSimulation::journal().entriesStartingWith(u"configRemoteCameraTrack("_s),
+        (QStringList{u"configRemoteCameraTrack(s, YES, NO)"_s, u"configRemoteCameraTrack(s, YES, YES)"_s,
+                     u"configRemoteCameraTrack(s, YES, NO)"_s}));
 }

@@ -12,7 +12,9 @@ TEST_F(AVManagerTest, thunderJoinAppliesSettingsInOrderAndConfirmsOnTheMainThrea
         QStringList devices;
     } cases[] = {
         {QString(), u"  "_s, QString(), {}},
-        {u"spk"_s, u"mic"_s, u"cam"_s,
+        {u"spk"_s,
+         u"mic"_s,
+         u"cam"_s,
          {u"setOutputtingDevice(spk)"_s, u"setInputtingDevice(mic)"_s, u"setVideoDeviceCapture(cam)"_s}},
     };
     for (const auto &c : cases) {
@@ -75,19 +77,17 @@ TEST_F(AVManagerTest, cloudJoinMakesTheEngineAppliesSettingsAndReportsOnTheKitTh
     EXPECT_NE(call.thread, QThread::currentThread());
     EXPECT_EQ(av().user_id(), u"42"_s);
     settle();
-    EXPECT_EQ(cloudCalls(),
-              (QStringList{u"setLogDirPath(%1)"_s.arg(logFolder()),
-                           u"uploadLog()"_s,
-                           uR"(sharedInstance({"user_specified_engine_mode": "ENGINE_EDUCATION_MODE","user_specified_earback": "TRUE"}))"_s,
-                           u"setLogLevel(3)"_s,
-                           u"setAutoPublish(NO, YES)"_s,
-                           u"startIntelligentDenoise()"_s,
-                           u"setChannelProfile(1)"_s,
-                           u"setRecordingDevice(mic)"_s,
-                           u"setCameraVideoProfile(14)"_s,
-                           u"setClientRole(1)"_s,
-                           u"joinChannel(42, rtc-token, room-9, rtc-app, n-1, %1, 1700000000, 小明)"_s.arg(QVChannelauth::defaultGslb()),
-                           u"setBeautyEffect(YES, 0.1, 0.8)"_s}));
+    EXPECT_EQ(
+        cloudCalls(),
+        (QStringList{
+            u"setLogDirPath(%1)"_s.arg(logFolder()), u"uploadLog()"_s,
+            uR"(sharedInstance({"user_specified_engine_mode": "ENGINE_EDUCATION_MODE","user_specified_earback": "TRUE"}))"_s,
+            u"setLogLevel(3)"_s, u"setAutoPublish(NO, YES)"_s, u"startIntelligentDenoise()"_s,
+            u"setChannelProfile(1)"_s, u"setRecordingDevice(mic)"_s, u"setCameraVideoProfile(14)"_s,
+            u"setClientRole(1)"_s,
+            u"joinChannel(42, rtc-token, room-9, rtc-app, n-1, %1, 1700000000, 小明)"_s.arg(
+                QVChannelauth::defaultGslb()),
+            u"setBeautyEffect(YES, 0.1, 0.8)"_s}));
 }
 
 TEST_F(AVManagerTest, cloudJoinFailureReportsNoAndSkipsBeauty)
@@ -140,7 +140,8 @@ TEST_F(AVManagerTest, destroyTouchesOnlyTheChosenKitAndTheNextJoinMakesANewEngin
     av().setIsYY(true);
     av().leaveChannelAndDestroy();
     EXPECT_FALSE(av().hasThunderEngine());
-    EXPECT_EQ(thunderCalls().mid(thunderCalls().size() - 2), (QStringList{u"leaveRoom()"_s, u"destroyEngine()"_s}));
+    EXPECT_EQ(thunderCalls().mid(thunderCalls().size() - 2),
+              (QStringList{u"leaveRoom()"_s, u"destroyEngine()"_s}));
 
     clearJournals();
     const int before = ThunderSimulation::enginesCreated();
@@ -163,8 +164,9 @@ TEST_F(AVManagerTest, authorisationLogLineMasksTheToken)
     QVLog::removeAllLoggers();
     QVLog::logLevelOff();
     const auto lines = sink->last_formatted();
-    const auto auth = std::find_if(lines.begin(), lines.end(),
-                                   [](const std::string &line) { return line.find("_authInfo:") != std::string::npos; });
+    const auto auth = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
+        return line.find("_authInfo:") != std::string::npos;
+    });
     ASSERT_NE(auth, lines.end());
     EXPECT_EQ(auth->find("rtc-token"), std::string::npos) << *auth;
     EXPECT_NE(auth->find("room-9"), std::string::npos) << *auth;

@@ -60,14 +60,18 @@ TEST_F(AVManagerTest, thunderCanvasRulesWithMirroring)
         QVVideoSlot model;
         QStringList expected;
     } cases[] = {
-        {QVariant(), own,
+        {QVariant(),
+         own,
          {u"setLocalVideoMirrorMode(2)"_s, u"setLocalVideoCanvas(42, 1)"_s, u"startVideoPreview()"_s,
           u"stopRemoteVideoStream(42, NO)"_s}},
-        {u"1"_s, own,
+        {u"1"_s,
+         own,
          {u"setLocalVideoMirrorMode(1)"_s, u"setLocalVideoCanvas(42, 1)"_s, u"startVideoPreview()"_s,
           u"stopRemoteVideoStream(42, NO)"_s}},
-        {u"0"_s, other,
-         {u"setLocalVideoMirrorMode(2)"_s, u"setRemoteVideoCanvas(7, 1)"_s, u"stopRemoteVideoStream(7, NO)"_s}},
+        {u"0"_s,
+         other,
+         {u"setLocalVideoMirrorMode(2)"_s, u"setRemoteVideoCanvas(7, 1)"_s,
+          u"stopRemoteVideoStream(7, NO)"_s}},
     };
     for (const auto &c : cases) {
         defaults().setValue(u"CaremaPrize"_s, c.caremaPrize);
@@ -97,10 +101,10 @@ TEST_F(AVManagerTest, cloudOwnSlotMirrorsPublishesAndShowsItsNewView)
     av().setRemoteVideoCanvas(own);
     EXPECT_TRUE(cloudCalls().isEmpty()) << "the view work runs on the main queue";
     QTRY_VERIFY(CloudRtcSimulation::journal().entriesStartingWith(u"publish()"_s).size() == 1);
-    EXPECT_EQ(cloudCalls(),
-              (QStringList{u"setLocalViewConfig(view, 0, 1)"_s, u"setVideoEncoderConfiguration(mirrorMode=1)"_s,
-                           u"isLocalVideoStreamPublished()"_s, u"startPreview()"_s,
-                           u"publishLocalVideoStream(YES)"_s, u"publish()"_s}));
+    EXPECT_EQ(cloudCalls(), (QStringList{u"setLocalViewConfig(view, 0, 1)"_s,
+                                         u"setVideoEncoderConfiguration(mirrorMode=1)"_s,
+                                         u"isLocalVideoStreamPublished()"_s, u"startPreview()"_s,
+                                         u"publishLocalVideoStream(YES)"_s, u"publish()"_s}));
     const auto canvas = own->cloudCanvas();
     ASSERT_NE(canvas->view, nullptr);
     EXPECT_EQ(canvas->view->parentWidget(), &host);

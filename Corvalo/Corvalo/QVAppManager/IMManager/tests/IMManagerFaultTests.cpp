@@ -26,9 +26,11 @@ TEST_F(IMManagerTest, SurvivesHostileMessages)
         school::encodeFrame(101, json({{"command"_L1, 101}, {"data"_L1, u"not an object"_s}})),
         school::encodeFrame(102, json({{"command"_L1, 102}, {"code"_L1, u"oops"_s}, {"data"_L1, 7}})),
         school::encodeFrame(11, json({{"command"_L1, 11}, {"data"_L1, QJsonObject{{"content"_L1, 42}}}})),
-        school::encodeFrame(11, json({{"command"_L1, 11}, {"data"_L1, QJsonObject{{"content"_L1, u"{broken"_s}}}})),
+        school::encodeFrame(
+            11, json({{"command"_L1, 11}, {"data"_L1, QJsonObject{{"content"_L1, u"{broken"_s}}}})),
         school::encodeFrame(103, json({{"command"_L1, 103}, {"data"_L1, QJsonArray{}}})),
-        school::encodeFrame(104, json({{"command"_L1, 104}, {"data"_L1, QJsonObject{{"extras"_L1, u"x"_s}}}})),
+        school::encodeFrame(104,
+                            json({{"command"_L1, 104}, {"data"_L1, QJsonObject{{"extras"_L1, u"x"_s}}}})),
         school::encodeFrame(10, json({{"command"_L1, 10}, {"data"_L1, QJsonObject{{"user"_L1, 5}}}})),
         school::encodeFrame(8, json({{"command"_L1, u"8"_s}, {"code"_L1, u"10011"_s}})),
     };
@@ -82,10 +84,11 @@ TEST_F(IMManagerTest, ABrokenStreamStartsAgainOnANewConnection)
         const int drops = listener.calls().disconnects;
         const int joins = listener.calls().joins;
         // A good frame before the broken header in the same write still arrives.
-        server.sendRawToUser(u"1234567890123"_s,
-                             school::encodeFrame(101, json({{"command"_L1, 101},
-                                                            {"data"_L1, QJsonObject{{"notifyType"_L1, 21}}}})) +
-                                 c.bytes);
+        server.sendRawToUser(
+            u"1234567890123"_s,
+            school::encodeFrame(
+                101, json({{"command"_L1, 101}, {"data"_L1, QJsonObject{{"notifyType"_L1, 21}}}})) +
+                c.bytes);
         ASSERT_TRUE(waitUntil([&] { return listener.calls().disconnects == drops + 1; }));
         ++connections;
         ASSERT_TRUE(waitUntil([&] { return listener.calls().joins == joins + 1; }));

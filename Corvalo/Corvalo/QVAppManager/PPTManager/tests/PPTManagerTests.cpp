@@ -3,9 +3,9 @@
 #include "IMMessage.pb.h"
 #include "LinkTestSupport.h"
 #include "MessagingServer.h"
+#include "school_whiteboard.pb.h"
 #include "ScriptedTeacher.h"
 #include "WhiteboardServer.h"
-#include "school_whiteboard.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,7 @@ public:
         std::lock_guard lock(m_lock);
         return m_models;
     }
+
 private:
     mutable std::mutex m_lock;
     QList<std::shared_ptr<PPTModel>> m_models;
@@ -191,10 +192,14 @@ TEST_F(PPTManagerTest, HandsOnOtherMembersWhiteboardMessagesOnly)
     scripted.whiteboardContent(u"bm90IHByb3RvYnVm!!"_s);
     scripted.whiteboardContent(u"  "_s);
     // The user's own messages come back from the server but are not handed on.
-    whiteboardServer.sendToGroup(u"8801"_s,
-                                 {{"command"_L1, 11},
-                                  {"data"_L1, QJsonObject{{"from"_L1, u"1234567890123"_s},
-                                                          {"content"_L1, QString::fromLatin1(QByteArray(drawing.SerializeAsString().c_str(), qsizetype(drawing.ByteSizeLong())).toBase64())}}}});
+    whiteboardServer.sendToGroup(
+        u"8801"_s,
+        {{"command"_L1, 11},
+         {"data"_L1,
+          QJsonObject{{"from"_L1, u"1234567890123"_s},
+                      {"content"_L1, QString::fromLatin1(QByteArray(drawing.SerializeAsString().c_str(),
+                                                                    qsizetype(drawing.ByteSizeLong()))
+                                                             .toBase64())}}}});
     scripted.whiteboard(drawing);
     ASSERT_TRUE(waitUntil([&] { return student.drawings.models().size() == 3; }));
     spin(100ms);
@@ -240,7 +245,8 @@ TEST_F(PPTManagerTest, OnlyTheTeacherOfALiveClassroomSends)
         EXPECT_EQ(model->ppt_cmd, c.command);
         // A marker message shows that nothing went out before it.
         teacher.whiteboard.sendMessage(u"marker"_s, 0);
-        ASSERT_TRUE(waitUntil([&] { return whiteboardServer.countCommand(11) >= before + (c.sent ? 2 : 1); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return whiteboardServer.countCommand(11) >= before + (c.sent ? 2 : 1); }));
         const auto records = whiteboardServer.receivedCommand(11);
         ASSERT_EQ(records.size(), before + (c.sent ? 2 : 1));
         if (!c.sent)
@@ -330,7 +336,8 @@ TEST_F(PPTManagerTest, ReconnectsAndSendsWhatIsOnShowAgain)
     whiteboardServer.dropAll();
     ASSERT_TRUE(waitUntil([&] { return whiteboardServer.acceptedConnections() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return whiteboardServer.countCommand(11) == 2; }));
-    EXPECT_EQ(decodeContent(whiteboardServer.receivedCommand(11).last().json).messagebody().fileid(), "page-3");
+    EXPECT_EQ(decodeContent(whiteboardServer.receivedCommand(11).last().json).messagebody().fileid(),
+              "page-3");
     ASSERT_TRUE(waitUntil([&] { return whiteboardServer.joinedUsers().size() == 1; }));
 
     // Heartbeat answers keep the link connected.

@@ -23,7 +23,12 @@ protected:
     {
         QJsonValue answer;
         bool done = false;
-        send([&](const QJsonValue &a) { answer = a; done = true; }, [&](const QVNetworkError &) { done = true; });
+        send(
+            [&](const QJsonValue &a) {
+                answer = a;
+                done = true;
+            },
+            [&](const QVNetworkError &) { done = true; });
         EXPECT_TRUE(waitFor([&] { return done; }));
         return answer;
     }
@@ -31,7 +36,8 @@ protected:
 
 TEST_F(Account, PasswordAndCodeLoginsAreSignedAndAnswered)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         QString account;
         QString secret;
@@ -65,8 +71,10 @@ TEST_F(Account, PasswordAndCodeLoginsAreSignedAndAnswered)
 
     // Any other type sends nothing and calls no block.
     int blocks = 0;
-    QVNetwork::loginWithAccount(u"a"_s, u"b"_s, 2, [&](const QJsonValue &) { ++blocks; }, [&](const QVNetworkError &) { ++blocks; });
-    QVNetwork::sendVerifyCodeWithMobile(u"1"_s, u"x"_s, 2, [&](const QJsonValue &) { ++blocks; }, [&](const QVNetworkError &) { ++blocks; });
+    QVNetwork::loginWithAccount(
+        u"a"_s, u"b"_s, 2, [&](const QJsonValue &) { ++blocks; }, [&](const QVNetworkError &) { ++blocks; });
+    QVNetwork::sendVerifyCodeWithMobile(
+        u"1"_s, u"x"_s, 2, [&](const QJsonValue &) { ++blocks; }, [&](const QVNetworkError &) { ++blocks; });
     QTest::qWait(200);
     EXPECT_EQ(blocks, 0);
     EXPECT_EQ(m_school->requests().size(), 4);
@@ -75,10 +83,12 @@ TEST_F(Account, PasswordAndCodeLoginsAreSignedAndAnswered)
 TEST_F(Account, VerificationCodesSignEverythingButTheCaptchaAnswer)
 {
     QByteArray picture;
-    QVNetwork::registImgVerifyCodeSuccess([&](const QByteArray &bytes) { picture = bytes; }, [](const QVNetworkError &) { ADD_FAILURE(); });
+    QVNetwork::registImgVerifyCodeSuccess([&](const QByteArray &bytes) { picture = bytes; },
+                                          [](const QVNetworkError &) { ADD_FAILURE(); });
     ASSERT_TRUE(waitFor([&] { return !picture.isEmpty(); }));
     EXPECT_TRUE(picture.startsWith("\x89PNG"));
-    EXPECT_EQ(m_school->requests(u"/rest/registImgVerifyCode.do"_s).value(0).value(u"clientId"_s), m_app->clientID());
+    EXPECT_EQ(m_school->requests(u"/rest/registImgVerifyCode.do"_s).value(0).value(u"clientId"_s),
+              m_app->clientID());
 
     for (const int type : {0, 1}) {
         const QJsonValue answer = await([&](QVSuccessBlock s, QVFailureBlock f) {
@@ -99,7 +109,8 @@ TEST_F(Account, VerificationCodesSignEverythingButTheCaptchaAnswer)
     // The captcha's bytes arrive even with an error status.
     m_school->setFault(u"/rest/registImgVerifyCode.do"_s, Fault{Fault::Kind::ServerError});
     QByteArray errorPage;
-    QVNetwork::registImgVerifyCodeSuccess([&](const QByteArray &bytes) { errorPage = bytes; }, [](const QVNetworkError &) { ADD_FAILURE(); });
+    QVNetwork::registImgVerifyCodeSuccess([&](const QByteArray &bytes) { errorPage = bytes; },
+                                          [](const QVNetworkError &) { ADD_FAILURE(); });
     ASSERT_TRUE(waitFor([&] { return !errorPage.isEmpty(); }));
     EXPECT_TRUE(errorPage.contains("500"));
 }
@@ -110,7 +121,9 @@ TEST_F(Account, LogLinesMaskCredentialsInParametersAndAnswers)
     QVLog::logLevelAll();
     QVLog::addLogger(std::make_shared<spdlog::sinks::ostream_sink_mt>(lines));
     enter(u"10001"_s, u"5001"_s);
-    await([](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::loginWithAccount(u"student01"_s, u"wrong+pw"_s, 0, s, f); });
+    await([](QVSuccessBlock s, QVFailureBlock f) {
+        QVNetwork::loginWithAccount(u"student01"_s, u"wrong+pw"_s, 0, s, f);
+    });
     await([](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::loginAuthSuccess(s, f); });
     await([](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::getUserInfoWithOpenID(u"10001"_s, s, f); });
     m_school->setFault(u"/rest/v1/channel/{id}"_s, Fault{Fault::Kind::ServerError});
@@ -124,8 +137,8 @@ TEST_F(Account, LogLinesMaskCredentialsInParametersAndAnswers)
     EXPECT_TRUE(text.contains(u"登录鉴权"_s));
     EXPECT_TRUE(text.contains(u"获取用户信息"_s));
     EXPECT_TRUE(text.contains(u"获取频道信息失败"_s));
-    for (const QString &secret : {u"wrong+pw"_s, u"sess-10001"_s, u"tok-10001"_s, u"im-10001"_s, u"ali-10001"_s,
-                                  u"yy-10001"_s, u"c2FsdC0xMDAwMQ=="_s})
+    for (const QString &secret : {u"wrong+pw"_s, u"sess-10001"_s, u"tok-10001"_s, u"im-10001"_s,
+                                  u"ali-10001"_s, u"yy-10001"_s, u"c2FsdC0xMDAwMQ=="_s})
         EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
 }
 
@@ -157,7 +170,8 @@ TEST_F(Account, UsageEventsAreSignedOverTheirFirstFourFieldsOnly)
     const auto &unknown = events[1];
     EXPECT_EQ(unknown.signatureValid, true);
     EXPECT_FALSE(unknown.has(u"eventId"_s));
-    const QJsonObject content = QJsonDocument::fromJson(unknown.value(u"behaviorContent"_s).toUtf8()).object();
+    const QJsonObject content =
+        QJsonDocument::fromJson(unknown.value(u"behaviorContent"_s).toUtf8()).object();
     EXPECT_EQ(content.value(u"channelID"_s).toString(), u"5001"_s);
     EXPECT_EQ(content.value(u"channelName"_s).toString(), u"日语初级 第3课"_s);
 
@@ -170,9 +184,11 @@ TEST_F(Account, UsageEventsAreSignedOverTheirFirstFourFieldsOnly)
 TEST_F(Account, VersionAndRecordsCarryTheirFieldsUnderTheSignature)
 {
     enter(u"20001"_s, u"5001"_s);
-    const QJsonValue version = await([](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::updateWithSuccess(s, f); });
+    const QJsonValue version =
+        await([](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::updateWithSuccess(s, f); });
     EXPECT_EQ(version[u"objData"_s][u"version"_s].toString(), u"1.2.0"_s);
-    await([](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::postSaveCpuUsageRecordWithCPUUsage(85, s, f); });
+    await(
+        [](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::postSaveCpuUsageRecordWithCPUUsage(85, s, f); });
     await([](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::postSaveDelayRecordWithLAG(250, s, f); });
     await([](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::logoutSuccess(s, f); });
 
@@ -187,7 +203,9 @@ TEST_F(Account, VersionAndRecordsCarryTheirFieldsUnderTheSignature)
         EXPECT_FALSE(record.has(u"clientId"_s));
         EXPECT_EQ(record.value(u"anchorId"_s), u"20001"_s);
         EXPECT_EQ(record.value(u"channelId"_s), u"5001"_s);
-        EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s).match(record.value(u"clientTime"_s)).hasMatch());
+        EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s)
+                        .match(record.value(u"clientTime"_s))
+                        .hasMatch());
     }
     EXPECT_EQ(cpu.value(u"cpuUsage"_s), u"85"_s);
     EXPECT_EQ(delay.value(u"delay"_s), u"250"_s);

@@ -11,9 +11,9 @@ using school::Fault;
 
 namespace {
 
-const QStringList kEntryRoutes = {u"/rest/v1/channel/user/{openId}"_s, u"/rest/v1/channel/{id}"_s,
-                                  u"/rest/v1/channel/liveUsers/{id}"_s, u"/rest/v1/channel/handupUsers/{id}"_s,
-                                  u"/rest/v1/channel/speakUsers/{id}"_s};
+const QStringList kEntryRoutes = {
+    u"/rest/v1/channel/user/{openId}"_s, u"/rest/v1/channel/{id}"_s, u"/rest/v1/channel/liveUsers/{id}"_s,
+    u"/rest/v1/channel/handupUsers/{id}"_s, u"/rest/v1/channel/speakUsers/{id}"_s};
 
 class Entry : public SchoolTest
 {
@@ -45,9 +45,12 @@ protected:
 
     void seedLists()
     {
-        m_app->addLiveUsersWithModel(QVChannelUserModel::fromJson(QJsonObject{{u"openID"_s, u"99"_s}, {u"userRole"_s, u"2"_s}}));
-        m_app->addHandupUsersWithModel(QVChannelUserModel::fromJson(QJsonObject{{u"openID"_s, u"98"_s}, {u"userRole"_s, u"2"_s}}));
-        m_app->addSpeakUsersWithModel(QVChannelUserModel::fromJson(QJsonObject{{u"openID"_s, u"97"_s}, {u"userRole"_s, u"2"_s}}));
+        m_app->addLiveUsersWithModel(
+            QVChannelUserModel::fromJson(QJsonObject{{u"openID"_s, u"99"_s}, {u"userRole"_s, u"2"_s}}));
+        m_app->addHandupUsersWithModel(
+            QVChannelUserModel::fromJson(QJsonObject{{u"openID"_s, u"98"_s}, {u"userRole"_s, u"2"_s}}));
+        m_app->addSpeakUsersWithModel(
+            QVChannelUserModel::fromJson(QJsonObject{{u"openID"_s, u"97"_s}, {u"userRole"_s, u"2"_s}}));
     }
 };
 
@@ -107,7 +110,8 @@ TEST_F(Entry, AllFailingStillCompletesOnce)
     enter(u"10001"_s, u"5001"_s);
     seedLists();
     for (const QString &route : kEntryRoutes)
-        m_school->setFault(route, Fault{route.contains(u"live"_s) ? Fault::Kind::Drop : Fault::Kind::Garbage});
+        m_school->setFault(route,
+                           Fault{route.contains(u"live"_s) ? Fault::Kind::Drop : Fault::Kind::Garbage});
     const auto [calls, onMain] = runEntry();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(onMain);
@@ -157,7 +161,8 @@ TEST_F(Entry, IdsInPathsAreEscapedAsOneSegment)
     for (const auto &request : all)
         targets << QString::fromUtf8(request.target.left(request.target.indexOf('?')));
     EXPECT_TRUE(targets.contains(u"/rest/v1/channel/user/..%2F20001"_s)) << targets.join(u' ').toStdString();
-    EXPECT_TRUE(targets.contains(u"/rest/v1/app/channel/channelDetail/JP%2F3001%3Fx"_s)) << targets.join(u' ').toStdString();
+    EXPECT_TRUE(targets.contains(u"/rest/v1/app/channel/channelDetail/JP%2F3001%3Fx"_s))
+        << targets.join(u' ').toStdString();
 }
 
 TEST_F(Entry, AuthorisationSearchStateAndSessionRefresh)
@@ -166,24 +171,45 @@ TEST_F(Entry, AuthorisationSearchStateAndSessionRefresh)
     QJsonValue auth, search, state;
     int blocks = 0;
     const auto failed = [&blocks](const QVNetworkError &) { ++blocks; };
-    QVNetwork::loginAuthSuccess([&](const QJsonValue &a) { auth = a; ++blocks; }, failed);
-    QVNetwork::searchClassroomFromCode(u"JP3001"_s, [&](const QJsonValue &a) { search = a; ++blocks; }, failed);
-    QVNetwork::getUserStateWithChannelID(u"5001"_s, [&](const QJsonValue &a) { state = a; ++blocks; }, failed);
+    QVNetwork::loginAuthSuccess(
+        [&](const QJsonValue &a) {
+            auth = a;
+            ++blocks;
+        },
+        failed);
+    QVNetwork::searchClassroomFromCode(
+        u"JP3001"_s,
+        [&](const QJsonValue &a) {
+            search = a;
+            ++blocks;
+        },
+        failed);
+    QVNetwork::getUserStateWithChannelID(
+        u"5001"_s,
+        [&](const QJsonValue &a) {
+            state = a;
+            ++blocks;
+        },
+        failed);
     QVNetwork::autoRefreshUserSession();
-    QVNetwork::searchClassroomFromCode(u""_s, [&](const QJsonValue &) { ++blocks; }, failed);
+    QVNetwork::searchClassroomFromCode(
+        u""_s, [&](const QJsonValue &) { ++blocks; }, failed);
     ASSERT_TRUE(waitFor([&] { return blocks == 3; }));
     ASSERT_TRUE(waitForRoute(u"/rest/v1/channelAuth/refreshUserSession"_s, 1));
     QTest::qWait(50);
     EXPECT_EQ(blocks, 3);
     EXPECT_EQ(auth[u"objData"_s][u"userToken"_s].toString(), u"im-10001"_s);
-    EXPECT_EQ(auth[u"objData"_s][u"channel"_s][u"channelAuth"_s][u"appID"_s].toString(), u"b3c2d9e4f5a60718293a4b5c6d7e8f90"_s);
+    EXPECT_EQ(auth[u"objData"_s][u"channel"_s][u"channelAuth"_s][u"appID"_s].toString(),
+              u"b3c2d9e4f5a60718293a4b5c6d7e8f90"_s);
     EXPECT_EQ(search[u"objData"_s][u"channel"_s][u"id"_s].toInt(), 5001);
     EXPECT_EQ(state[u"objData"_s].toInt(), 1);
     const auto authRequest = m_school->requests(u"/rest/v1/channelAuth"_s).value(0);
-    for (const QString &name : {u"channelID"_s, u"openID"_s, u"token"_s, u"sessionID"_s, u"clientID"_s, u"userRole"_s})
+    for (const QString &name :
+         {u"channelID"_s, u"openID"_s, u"token"_s, u"sessionID"_s, u"clientID"_s, u"userRole"_s})
         EXPECT_TRUE(authRequest.has(name)) << name.toStdString();
     EXPECT_EQ(authRequest.value(u"clientID"_s), m_app->clientID());
-    EXPECT_EQ(m_school->requests(u"/rest/v1/channelAuth/refreshUserSession"_s).value(0).value(u"clientID"_s), m_app->clientID());
+    EXPECT_EQ(m_school->requests(u"/rest/v1/channelAuth/refreshUserSession"_s).value(0).value(u"clientID"_s),
+              m_app->clientID());
     EXPECT_EQ(m_school->requests(u"/rest/v1/app/channel/channelDetail/{code}"_s).size(), 1);
 }
 

@@ -27,8 +27,11 @@ TEST_F(Files, DownloadReportsProgressAndSavesUnderTheLastComponentWithoutQuery)
     int failures = 0;
     const auto task = QVNetwork::downWithURL(
         u"http://"_s + m_https + u"/courseware/b.zip?x=1"_s, QString(),
-        [&](qint64 done, qint64 total) { progress.append({done, total}); },
-        [&](const QString &path) { saved = path; }, [&](const std::optional<QVNetworkError> &) { ++failures; });
+        [&](qint64 done, qint64 total) {
+            progress.append({done, total});
+        },
+        [&](const QString &path) { saved = path; },
+        [&](const std::optional<QVNetworkError> &) { ++failures; });
     ASSERT_TRUE(task);
     ASSERT_TRUE(waitFor([&] { return !saved.isEmpty() || failures > 0; }));
     EXPECT_EQ(failures, 0);
@@ -55,11 +58,12 @@ TEST_F(Files, UnusableDownloadNamesAndEmptyAddressesFailAtOnce)
     for (const QString &url : refused) {
         int failures = 0;
         bool hadError = false;
-        const auto task = QVNetwork::downWithURL(url, QString(), nullptr, [](const QString &) { ADD_FAILURE(); },
-                                                 [&](const std::optional<QVNetworkError> &error) {
-                                                     ++failures;
-                                                     hadError = error.has_value();
-                                                 });
+        const auto task = QVNetwork::downWithURL(
+            url, QString(), nullptr, [](const QString &) { ADD_FAILURE(); },
+            [&](const std::optional<QVNetworkError> &error) {
+                ++failures;
+                hadError = error.has_value();
+            });
         EXPECT_FALSE(task) << url.toStdString();
         EXPECT_EQ(failures, 1) << url.toStdString(); // before returning
         EXPECT_EQ(hadError, !url.isEmpty()) << url.toStdString();
@@ -75,11 +79,12 @@ TEST_F(Files, AFailedDownloadLeavesNoFileBehind)
     m_school->putFile(u"/courseware/c.zip"_s, QByteArray(1024, 'c'));
     std::optional<QVNetworkError> error;
     int failures = 0;
-    QVNetwork::downWithURL(https(u"/courseware/c.zip"_s), QString(), nullptr, [](const QString &) { ADD_FAILURE(); },
-                           [&](const std::optional<QVNetworkError> &e) {
-                               error = e;
-                               ++failures;
-                           });
+    QVNetwork::downWithURL(
+        https(u"/courseware/c.zip"_s), QString(), nullptr, [](const QString &) { ADD_FAILURE(); },
+        [&](const std::optional<QVNetworkError> &e) {
+            error = e;
+            ++failures;
+        });
     ASSERT_TRUE(waitFor([&] { return failures > 0; }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, QVNetworkError::Transport);
@@ -98,8 +103,9 @@ TEST_F(Files, UploadPutsTheDataUnderTheKeyWithAnIssuedToken)
         lastProgress = percent;
     };
     const QByteArray data(64 * 1024, 'p');
-    QVNetwork::uploadFile(data, u"chat/10001/1.png"_s, [&](const QJsonObject &a) { answer = a; },
-                          [&](const QVNetworkError &) { ++failures; }, option);
+    QVNetwork::uploadFile(
+        data, u"chat/10001/1.png"_s, [&](const QJsonObject &a) { answer = a; },
+        [&](const QVNetworkError &) { ++failures; }, option);
     ASSERT_TRUE(waitFor([&] { return !answer.isEmpty() || failures > 0; }));
     EXPECT_EQ(answer.value(u"key"_s).toString(), u"chat/10001/1.png"_s);
     EXPECT_EQ(m_school->file(u"/chat/10001/1.png"_s), data);
@@ -114,7 +120,8 @@ TEST_F(Files, UploadPutsTheDataUnderTheKeyWithAnIssuedToken)
 
 TEST_F(Files, ARefusedTokenOrPutReachesFailure)
 {
-    struct Case {
+    struct Case
+    {
         QString route;
         Fault::Kind kind;
         QVNetworkError::Code code;
@@ -128,16 +135,18 @@ TEST_F(Files, ARefusedTokenOrPutReachesFailure)
         m_school->clearFaults();
         m_school->setFault(c.route, Fault{c.kind});
         std::optional<QVNetworkError> error;
-        QVNetwork::uploadFile(QByteArray("x"), u"logs/a.zip"_s, [](const QJsonObject &) { ADD_FAILURE(); },
-                              [&](const QVNetworkError &e) { error = e; });
+        QVNetwork::uploadFile(
+            QByteArray("x"), u"logs/a.zip"_s, [](const QJsonObject &) { ADD_FAILURE(); },
+            [&](const QVNetworkError &e) { error = e; });
         ASSERT_TRUE(waitFor([&] { return error.has_value(); })) << c.route.toStdString();
         EXPECT_EQ(error->code, c.code) << c.route.toStdString();
     }
     // The storage's own refusal carries its "error".
     m_school->clearFaults();
     std::optional<QVNetworkError> error;
-    QVNetwork::uploadFile(QByteArray(), QString(), [](const QJsonObject &) { ADD_FAILURE(); },
-                          [&](const QVNetworkError &e) { error = e; });
+    QVNetwork::uploadFile(
+        QByteArray(), QString(), [](const QJsonObject &) { ADD_FAILURE(); },
+        [&](const QVNetworkError &e) { error = e; });
     ASSERT_TRUE(waitFor([&] { return error.has_value(); }));
     EXPECT_EQ(error->localizedDescription, u"file or key is missing"_s);
 }
@@ -148,11 +157,12 @@ TEST_F(Files, CoursewareAddressFollowsTheRegionAndARefusalFails)
     for (const qint64 country : {0, 3}) {
         m_app->setCountry(country);
         QJsonValue address(QJsonValue::Undefined);
-        QVNetwork::getZipURLWithFileStoreageURL(u"https://files.school.test/ppt/第3课 a.zip"_s,
-                                                [&](const QJsonValue &a) { address = a; },
-                                                [](const QVNetworkError &) { ADD_FAILURE(); });
+        QVNetwork::getZipURLWithFileStoreageURL(
+            u"https://files.school.test/ppt/第3课 a.zip"_s, [&](const QJsonValue &a) { address = a; },
+            [](const QVNetworkError &) { ADD_FAILURE(); });
         ASSERT_TRUE(waitFor([&] { return !address.isUndefined(); }));
-        EXPECT_EQ(address.toString().contains(u"/global/"_s), country != 0) << address.toString().toStdString();
+        EXPECT_EQ(address.toString().contains(u"/global/"_s), country != 0)
+            << address.toString().toStdString();
     }
     EXPECT_EQ(m_school->requests(u"/rest/v1/oss/obtain/accessible/source"_s).size(), 1);
     EXPECT_EQ(m_school->requests(u"/rest/v1/oss/obtain/global/accessible/source"_s).size(), 1);
@@ -160,8 +170,9 @@ TEST_F(Files, CoursewareAddressFollowsTheRegionAndARefusalFails)
     m_app->setCountry(0);
     m_school->setFault(u"/rest/v1/oss/obtain/accessible/source"_s, Fault{Fault::Kind::Refuse});
     std::optional<QVNetworkError> error;
-    QVNetwork::getZipURLWithFileStoreageURL(u"https://files.school.test/a.zip"_s, [](const QJsonValue &) { ADD_FAILURE(); },
-                                            [&](const QVNetworkError &e) { error = e; });
+    QVNetwork::getZipURLWithFileStoreageURL(
+        u"https://files.school.test/a.zip"_s, [](const QJsonValue &) { ADD_FAILURE(); },
+        [&](const QVNetworkError &e) { error = e; });
     ASSERT_TRUE(waitFor([&] { return error.has_value(); }));
     EXPECT_EQ(error->code, QVNetworkError::Refused);
 }
@@ -171,7 +182,8 @@ TEST_F(Files, StreamRequestsCarryAgreementTypeOnlyForThePullStream)
     enter(u"10001"_s, u"5001"_s);
     int answers = 0;
     for (const int type : {0, 1})
-        QVNetwork::getStreamUrlWithType(type, [&](const QJsonValue &) { ++answers; }, [](const QVNetworkError &) { ADD_FAILURE(); });
+        QVNetwork::getStreamUrlWithType(
+            type, [&](const QJsonValue &) { ++answers; }, [](const QVNetworkError &) { ADD_FAILURE(); });
     ASSERT_TRUE(waitFor([&] { return answers == 2; }));
     const auto pull = m_school->requests(u"/rest/v1/app/channelAuth/getBroadcastStreamUrl"_s);
     const auto push = m_school->requests(u"/rest/v1/app/channelAuth/getPushStreamUrl"_s);

@@ -12,20 +12,27 @@ namespace {
 class Signing : public ::testing::Test
 {
 protected:
-    void SetUp() override { QVConfig::setCurrent(std::make_shared<const QVConfig>(*QVConfig::fromFile(kShippedConfig))); }
+    void SetUp() override
+    {
+        QVConfig::setCurrent(std::make_shared<const QVConfig>(*QVConfig::fromFile(kShippedConfig)));
+    }
     void TearDown() override { QVConfig::setCurrent(nullptr); }
 };
 
 TEST_F(Signing, SignedTextAndDigestTable)
 {
     const QString appID = u"5f0c8e2a9b7d4c31a6e8f20d4b9c7a13"_s;
-    struct Case {
+    struct Case
+    {
         QList<QPair<QString, QVariant>> parameters; // in the order set
         QString text;
         QString md5;
     };
     const QList<Case> cases = {
-        {{{u"st"_s, u"1700000000000"_s}, {u"mobile"_s, u"13800000001"_s}, {u"appId"_s, appID}, {u"clientId"_s, u""_s}},
+        {{{u"st"_s, u"1700000000000"_s},
+          {u"mobile"_s, u"13800000001"_s},
+          {u"appId"_s, appID},
+          {u"clientId"_s, u""_s}},
          u"appId=5f0c8e2a9b7d4c31a6e8f20d4b9c7a13&clientId&mobile=13800000001&st=1700000000000&key=sZ4qK9pLw2Xv7Nc3Rb8Tm1"_s,
          u"310101d5ccacd14bada78ed47e48f65b"_s},
         {{}, u"&key=sZ4qK9pLw2Xv7Nc3Rb8Tm1"_s, u"415cc854e3468c150801ffc1cf5c1298"_s},
@@ -73,7 +80,8 @@ TEST(FormEncoding, EscapesEverythingButUnreservedCharacters)
     parameters.set(u"name"_s, u"李 x~"_s);
     parameters.set(u"n"_s, qint64(-5));
     parameters.set(u"empty"_s, u""_s);
-    EXPECT_EQ(parameters.formEncoded(), QByteArray("clientId=a%2Bb%3Dc%2Fd%26e&name=%E6%9D%8E%20x~&n=-5&empty="));
+    EXPECT_EQ(parameters.formEncoded(),
+              QByteArray("clientId=a%2Bb%3Dc%2Fd%26e&name=%E6%9D%8E%20x~&n=-5&empty="));
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
-#include <QTimer>
 #include <QThreadPool>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using school::Fault;
@@ -209,7 +209,9 @@ TEST_F(Transport, TheSharedManagerIsReleasedWhenTheApplicationQuits)
     QCoreApplication::exec();
     EXPECT_TRUE(first.isNull()) << "released with the event loop's end, before the application object goes";
     // Asked for again, a new one serves.
-    const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) { QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f); });
+    const auto outcome = run([&](QVSuccessBlock s, QVFailureBlock f) {
+        QVNetwork::GET(https(u"/geoip"_s), QVParameters(), s, f);
+    });
     EXPECT_EQ(outcome->successes, 1);
 }
 

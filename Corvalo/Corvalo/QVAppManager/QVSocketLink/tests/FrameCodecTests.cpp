@@ -33,7 +33,8 @@ TEST(FrameWriter, WritesTheGoldenBytes)
     const std::vector<Case> cases{
         {u"0"_s, 13, hex("01510d0000000130")},
         // "你好" is six bytes of UTF-8: the length counts bytes, not characters.
-        {u"{\"msg\":\"你好\"}"_s, 11, hex("01510b00000010") + QByteArray("{\"msg\":\"") + hex("e4bda0e5a5bd") + "\"}"},
+        {u"{\"msg\":\"你好\"}"_s, 11,
+         hex("01510b00000010") + QByteArray("{\"msg\":\"") + hex("e4bda0e5a5bd") + "\"}"},
         {u"{\"cmd\":101}"_s, 101, hex("0151650000000b") + QByteArray("{\"cmd\":101}")},
         // Only the low 8 bits of the number travel.
         {u"x"_s, 0x1ff, hex("0151ff0000000178")},
@@ -53,7 +54,7 @@ TEST(FrameWriter, WritesNothingForBlankText)
 
 TEST(FrameReader, CutsChunkSequences)
 {
-    const QByteArray beat = frame(13, "0");                    // 8 bytes
+    const QByteArray beat = frame(13, "0"); // 8 bytes
     const QByteArray join = frame(8, R"({"command":8,"code":10011})");
     const QByteArray chinese = frame(11, u"{\"body\":\"老师好\"}"_s.toUtf8());
     struct Case
@@ -70,7 +71,9 @@ TEST(FrameReader, CutsChunkSequences)
          {join.left(3), join.mid(3, 10), join.mid(13)},
          {{}, {}, {R"({"command":8,"code":10011})"}}},
         // A frame is handed on by the read that completes it, however short that read is.
-        {"a five-byte read completes a frame", {chinese.chopped(5), chinese.right(5)}, {{}, {u"{\"body\":\"老师好\"}"_s.toUtf8()}}},
+        {"a five-byte read completes a frame",
+         {chinese.chopped(5), chinese.right(5)},
+         {{}, {u"{\"body\":\"老师好\"}"_s.toUtf8()}}},
         {"a first read of exactly one heartbeat frame", {beat}, {{"0"}}},
         {"a header split before its length", {beat.left(4), beat.mid(4) + beat}, {{}, {"0", "0"}}},
         {"a declared length longer than the bytes present",
@@ -83,7 +86,11 @@ TEST(FrameReader, CutsChunkSequences)
         {"a valid frame before a corrupt header", {beat + hex("02510d0000000130") + beat}, {{"0"}}, true},
         // The cap is checked as soon as a header is present: nothing is buffered for it.
         {"a length over the cap", {hex("01510b01000001")}, {{}}, true},
-        {"the largest length under the cap waits for its body", {hex("01510b01000000") + "abc"}, {{}}, false, 10},
+        {"the largest length under the cap waits for its body",
+         {hex("01510b01000000") + "abc"},
+         {{}},
+         false,
+         10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
