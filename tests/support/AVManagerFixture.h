@@ -1,6 +1,8 @@
 // A facade of its own per test, over a QVApp with temporary state, with one recording listener.
 #pragma once
 
+#include "QtPrinters.h"
+
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/AVManager/QVMemberTile.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
@@ -9,25 +11,15 @@
 #include "cloudrtc/CloudRtcSimulation.h"
 #include "thunderboltdynamicmac/ThunderSimulation.h"
 
+#include <gtest/gtest.h>
+#include <mutex>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <gtest/gtest.h>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 struct RecordingListener : AVManagerDelegate
 {
@@ -65,7 +57,8 @@ struct RecordingListener : AVManagerDelegate
     {
         note(u"video %1"_s.arg(model->index));
     }
-    void studentSetOthersCamaraStateForUidCallBack(const QString &uid, const QStringList &list, bool success) override
+    void studentSetOthersCamaraStateForUidCallBack(const QString &uid, const QStringList &list,
+                                                   bool success) override
     {
         note(u"camera %1 [%2] %3"_s.arg(uid, list.join(u','), success ? u"YES"_s : u"NO"_s));
         lastList = list;
