@@ -1,5 +1,7 @@
 // 200 signed requests to the stand-in school on loopback: QVNetwork's time per request against a bare
 // QNetworkAccessManager sending the same prepared requests in the same run (goal: at most 1.3x).
+#include "BenchApp.h"
+#include "BenchClock.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
@@ -22,7 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRequests = 200;
 
-struct Stand {
+struct Stand
+{
     QTemporaryDir dir;
     std::unique_ptr<school::School> school;
     std::unique_ptr<QVApp> app;
@@ -37,7 +40,8 @@ struct Stand {
         const QString address = QStringLiteral("127.6.250.250");
         const quint16 port = *school->listen(QHostAddress(address), 0, true);
         const QString host = QStringLiteral("%1:%2").arg(address).arg(port);
-        QVConfig config = QVConfig::fromFile(shipped)->withValue(QStringLiteral("testCAPath"), ca->certificatePath());
+        QVConfig config =
+            QVConfig::fromFile(shipped)->withValue(QStringLiteral("testCAPath"), ca->certificatePath());
         config = config.withHost(QStringLiteral("Formal"), QStringLiteral("accountApi"), host);
         QVConfig::setCurrent(std::make_shared<const QVConfig>(config));
         logoutAddress = *config.endpoint(QStringLiteral("Logout"), QStringLiteral("Formal"));
@@ -45,11 +49,7 @@ struct Stand {
         ssl.addCaCertificates({ca->certificate()});
 
         QDir(dir.path()).mkpath(QStringLiteral("machine/etc"));
-        QVApp::Setup setup;
-        setup.cachesRoot = dir.filePath(QStringLiteral("Caches"));
-        setup.moviesRoot = dir.filePath(QStringLiteral("Movies"));
-        setup.settingsFile = dir.filePath(QStringLiteral("defaults.ini"));
-        setup.machine = std::make_shared<MachineProfile>(dir.filePath(QStringLiteral("machine")));
+        const QVApp::Setup setup = CorvaloBench::temporaryAppSetup(dir);
         app = std::make_unique<QVApp>(setup);
         QVNetwork::setApp(app.get());
     }
@@ -66,14 +66,15 @@ double clientSeconds(int count)
     };
     next();
     loop.exec();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return CorvaloBench::secondsSince(start);
 }
 
 double bareSeconds(Stand &stand, QNetworkAccessManager &manager, const QByteArray &body, int count)
 {
     QNetworkRequest request{QUrl(stand.logoutAddress)};
     request.setSslConfiguration(stand.ssl);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     QEventLoop loop;
     int left = count;
     const auto start = Clock::now();
@@ -86,7 +87,7 @@ double bareSeconds(Stand &stand, QNetworkAccessManager &manager, const QByteArra
     };
     next();
     loop.exec();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return CorvaloBench::secondsSince(start);
 }
 
 void SignedRequestsAgainstBareManager(benchmark::State &state)
