@@ -3,7 +3,6 @@
 // QStandardItemModel given the same texts and scrolled the same way (goal: at most 2x). The heap
 // the thousand rows add to each shown, empty list is reported as a ratio too (goal: at most 2x), and
 // the heap the rows after the first screenful add (the chat's row widgets exist for one screenful).
-#include "BenchApp.h"
 #include "BenchClock.h"
 #include "Corvalo/Classroom/Chat/QVChatLayout.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
@@ -12,6 +11,7 @@
 #include "Corvalo/Classroom/Chat/QVSideTableView.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "TemporaryAppSetup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -148,7 +148,7 @@ Run chatList(const QStringList &texts, QVApp &app, QVImageLoader &loader)
 void AppendAndScrollAgainstBareListView(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QVApp::Setup setup = CorvaloBench::temporaryAppSetup(dir);
+    const QVApp::Setup setup = temporaryAppSetup(dir);
     QVApp app(setup);
     QVImageLoader loader(dir.filePath(u"Caches/QVImageCache"_s));
     const QStringList texts = mixedTexts();

@@ -2,7 +2,6 @@
 // with as many child widgets (goal: at most 1.5x); and 10,000 mixed classroom commands decoded
 // and applied to the session with its views attached but not painted, as a ratio to decoding
 // the same frames alone (goal: at most 3x).
-#include "BenchApp.h"
 #include "BenchClock.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
@@ -10,6 +9,7 @@
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/MachineProfile/MachineProfile.h"
+#include "TemporaryAppSetup.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -87,7 +87,7 @@ struct Classroom
 {
     Classroom()
     {
-        const QVApp::Setup setup = CorvaloBench::temporaryAppSetup(dir);
+        const QVApp::Setup setup = temporaryAppSetup(dir);
         app = std::make_unique<QVApp>(setup);
         app->setNetworkStartupParameters(
             uR"({"openID": 1001, "channelID": 77, "sessionID": "s", "token": "t", "userRole": 2})"_s);

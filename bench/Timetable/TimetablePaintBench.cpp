@@ -1,6 +1,5 @@
 // From the login answer to the first paint of the timetable page: the timetable window against a bare
 // web view loading the same address from the same stand-in school, in the same run.
-#include "BenchApp.h"
 #include "Corvalo/Base/QVWindow.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVWebView/QVWebPage.h"
@@ -12,6 +11,7 @@
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "School.h"
+#include "TemporaryAppSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,7 +99,7 @@ public:
         m_avatar = u"http://%1:%2/avatar/10001.png"_s.arg(kAddress).arg(*http);
 
         QDir(m_dir.path()).mkpath(u"machine/etc"_s);
-        const QVApp::Setup setup = CorvaloBench::temporaryAppSetup(m_dir);
+        const QVApp::Setup setup = temporaryAppSetup(m_dir);
         m_app = std::make_unique<QVApp>(setup);
         m_app->userDefaults().setValue(u"LayingEggs"_s, false);
         QVNetwork::setApp(m_app.get());

@@ -1,12 +1,12 @@
 // 200 signed requests to the stand-in school on loopback: QVNetwork's time per request against a bare
 // QNetworkAccessManager sending the same prepared requests in the same run (goal: at most 1.3x).
-#include "BenchApp.h"
 #include "BenchClock.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "Platform/MachineProfile/MachineProfile.h"
 #include "School.h"
+#include "TemporaryAppSetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,7 +49,7 @@ struct Stand
         ssl.addCaCertificates({ca->certificate()});
 
         QDir(dir.path()).mkpath(QStringLiteral("machine/etc"));
-        const QVApp::Setup setup = CorvaloBench::temporaryAppSetup(dir);
+        const QVApp::Setup setup = temporaryAppSetup(dir);
         app = std::make_unique<QVApp>(setup);
         QVNetwork::setApp(app.get());
     }

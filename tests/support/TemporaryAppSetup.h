@@ -1,4 +1,5 @@
-// A QVApp's set-up with all its state in a temporary folder.
+// A QVApp's set-up with all its state in a temporary folder, for fixtures, benchmarks and the
+// look tools.
 #pragma once
 
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
@@ -7,8 +8,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-namespace CorvaloBench {
 
 inline QVApp::Setup temporaryAppSetup(const QTemporaryDir &dir)
 {
@@ -19,5 +18,3 @@ inline QVApp::Setup temporaryAppSetup(const QTemporaryDir &dir)
     setup.machine = std::make_shared<MachineProfile>(dir.filePath(QStringLiteral("machine")));
     return setup;
 }
-
-} // namespace CorvaloBench
