@@ -3,6 +3,7 @@
 // QStandardItemModel given the same texts and scrolled the same way (goal: at most 2x). The heap
 // the thousand rows add to each shown, empty list is reported as a ratio too (goal: at most 2x), and
 // the heap the rows after the first screenful add (the chat's row widgets exist for one screenful).
+#include "BenchClock.h"
 #include "Corvalo/Classroom/Chat/QVChatLayout.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/Classroom/Chat/QVIncomingChat.h"
@@ -10,6 +11,7 @@
 #include "Corvalo/Classroom/Chat/QVSideTableView.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "TemporaryAppSetup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <malloc.h>
 
 using namespace Qt::StringLiterals;
@@ -93,7 +94,7 @@ constexpr int kScreenful = 20;
 
 Run bareList(const QStringList &texts)
 {
-    auto start = std::chrono::steady_clock::now();
+    auto start = CorvaloBench::now();
     auto *model = new QStandardItemModel;
     auto *view = new QListView;
     view->setModel(model);
@@ -111,8 +112,7 @@ Run bareList(const QStringList &texts)
             screenful = heapInUse();
     }
     const size_t after = heapInUse();
-    Run run{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), after - before,
-            after - screenful};
+    Run run{CorvaloBench::secondsSince(start), after - before, after - screenful};
     delete view;
     delete model;
     return run;
@@ -122,7 +122,7 @@ Run chatList(const QStringList &texts, QVApp &app, QVImageLoader &loader)
 {
     NoServices services;
     app.messageList().clear();
-    auto start = std::chrono::steady_clock::now();
+    auto start = CorvaloBench::now();
     auto *panel = new QVSideListPanel(app, services, loader, [] { return u"https://files.example"_s; });
     panel->resize(260, 730); // a table of 600, as the bare list
     panel->show();
@@ -136,8 +136,7 @@ Run chatList(const QStringList &texts, QVApp &app, QVImageLoader &loader)
             screenful = heapInUse();
     }
     const size_t after = heapInUse();
-    Run run{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), after - before,
-            after - screenful};
+    Run run{CorvaloBench::secondsSince(start), after - before, after - screenful};
     const int rows = int(texts.size());
     if (panel->tableView()->rowCount() != rows || panel->tableView()->lastVisibleRow() != rows - 1)
         qFatal("the chat list did not end on its last row");
@@ -149,11 +148,7 @@ Run chatList(const QStringList &texts, QVApp &app, QVImageLoader &loader)
 void AppendAndScrollAgainstBareListView(benchmark::State &state)
 {
     QTemporaryDir dir;
-    QVApp::Setup setup;
-    setup.cachesRoot = dir.filePath(u"Caches"_s);
-    setup.moviesRoot = dir.filePath(u"Movies"_s);
-    setup.settingsFile = dir.filePath(u"defaults.ini"_s);
-    setup.machine = std::make_shared<MachineProfile>(dir.filePath(u"machine"_s));
+    const QVApp::Setup setup = temporaryAppSetup(dir);
     QVApp app(setup);
     QVImageLoader loader(dir.filePath(u"Caches/QVImageCache"_s));
     const QStringList texts = mixedTexts();
@@ -189,13 +184,3 @@ void AppendAndScrollAgainstBareListView(benchmark::State &state)
 BENCHMARK(AppendAndScrollAgainstBareListView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

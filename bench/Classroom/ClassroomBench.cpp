@@ -2,12 +2,14 @@
 // with as many child widgets (goal: at most 1.5x); and 10,000 mixed classroom commands decoded
 // and applied to the session with its views attached but not painted, as a ratio to decoding
 // the same frames alone (goal: at most 3x).
+#include "BenchClock.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/MachineProfile/MachineProfile.h"
+#include "TemporaryAppSetup.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -85,11 +87,7 @@ struct Classroom
 {
     Classroom()
     {
-        QVApp::Setup setup;
-        setup.cachesRoot = dir.filePath(u"Caches"_s);
-        setup.moviesRoot = dir.filePath(u"Movies"_s);
-        setup.settingsFile = dir.filePath(u"defaults.ini"_s);
-        setup.machine = std::make_shared<MachineProfile>(dir.filePath(u"machine"_s));
+        const QVApp::Setup setup = temporaryAppSetup(dir);
         app = std::make_unique<QVApp>(setup);
         app->setNetworkStartupParameters(
             uR"({"openID": 1001, "channelID": 77, "sessionID": "s", "token": "t", "userRole": 2})"_s);
@@ -129,32 +127,27 @@ struct Classroom
     std::unique_ptr<NullServices> services;
 };
 
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 void FirstPaintAgainstAnEmptyWindow(benchmark::State &state)
 {
     Classroom classroom;
     double baseline = 0, candidate = 0, made = 0, shown = 0, loaded = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        auto start = CorvaloBench::now();
         auto window = classroom.window();
-        made += seconds(start);
+        made += CorvaloBench::secondsSince(start);
         window->loadView();
-        loaded += seconds(start);
+        loaded += CorvaloBench::secondsSince(start);
         window->show();
-        shown += seconds(start);
+        shown += CorvaloBench::secondsSince(start);
         QImage painted = window->grab().toImage();
         benchmark::DoNotOptimize(painted.constBits());
-        candidate += seconds(start);
+        candidate += CorvaloBench::secondsSince(start);
         const qsizetype children = window->findChildren<QWidget *>().size();
         const QSize size = window->size();
         window.reset();
         classroom.av->videoModels().clear();
 
-        start = std::chrono::steady_clock::now();
+        start = CorvaloBench::now();
         QWidget empty;
         empty.resize(size);
         for (qsizetype child = 0; child < children; ++child)
@@ -162,7 +155,7 @@ void FirstPaintAgainstAnEmptyWindow(benchmark::State &state)
         empty.show();
         QImage blank = empty.grab().toImage();
         benchmark::DoNotOptimize(blank.constBits());
-        baseline += seconds(start);
+        baseline += CorvaloBench::secondsSince(start);
     }
     state.counters["ratio_to_empty_window"] = candidate / baseline;
     state.counters["made_share"] = made / candidate;
@@ -200,17 +193,17 @@ void CommandsAgainstDecoding(benchmark::State &state)
     const QList<QByteArray> frames = mixedFrames();
     double baseline = 0, candidate = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        auto start = CorvaloBench::now();
         for (const QByteArray &frame : frames) {
             auto model = QVCommandModel::fromJson(QJsonDocument::fromJson(frame).object());
             benchmark::DoNotOptimize(model.get());
         }
-        baseline += seconds(start);
+        baseline += CorvaloBench::secondsSince(start);
 
-        start = std::chrono::steady_clock::now();
+        start = CorvaloBench::now();
         for (const QByteArray &frame : frames)
             session.universalCommandModel(QVCommandModel::fromJson(QJsonDocument::fromJson(frame).object()));
-        candidate += seconds(start);
+        candidate += CorvaloBench::secondsSince(start);
         session.discussArray().clear();
     }
     state.counters["ratio_to_decoding"] = candidate / baseline;
@@ -218,13 +211,3 @@ void CommandsAgainstDecoding(benchmark::State &state)
 BENCHMARK(CommandsAgainstDecoding)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 // A whiteboard page of 2,000 strokes of 50 points each, rendered by the overlay (splines included), as a
 // ratio to drawing the same polylines with a bare QPainter into an image of the same size (goal: at most 2x).
+#include "BenchClock.h"
 #include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
 #include "Corvalo/Messages/PPTModel.h"
 
@@ -8,8 +9,6 @@
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -44,7 +43,7 @@ void RenderAgainstBarePolylines(benchmark::State &state)
     double baseline = 0;
     double candidate = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        auto start = CorvaloBench::now();
         QImage image(1280, 720, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -55,25 +54,15 @@ void RenderAgainstBarePolylines(benchmark::State &state)
                 painter.drawPolyline(line->lineArray().constData(), int(line->lineArray().size()));
         }
         benchmark::DoNotOptimize(image.constBits());
-        baseline += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        baseline += CorvaloBench::secondsSince(start);
 
-        start = std::chrono::steady_clock::now();
+        start = CorvaloBench::now();
         view.drawLineAndTextWith(page);
         benchmark::DoNotOptimize(view.bitmap().constBits());
-        candidate += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        candidate += CorvaloBench::secondsSince(start);
     }
     state.counters["ratio_to_bare_polylines"] = candidate / baseline;
 }
 BENCHMARK(RenderAgainstBarePolylines)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,6 +11,7 @@
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "School.h"
+#include "TemporaryAppSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,8 +23,6 @@
 #include <QWebEngineView>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -100,11 +99,7 @@ public:
         m_avatar = u"http://%1:%2/avatar/10001.png"_s.arg(kAddress).arg(*http);
 
         QDir(m_dir.path()).mkpath(u"machine/etc"_s);
-        QVApp::Setup setup;
-        setup.cachesRoot = m_dir.filePath(u"Caches"_s);
-        setup.moviesRoot = m_dir.filePath(u"Movies"_s);
-        setup.settingsFile = m_dir.filePath(u"defaults.ini"_s);
-        setup.machine = std::make_shared<MachineProfile>(m_dir.filePath(u"machine"_s));
+        const QVApp::Setup setup = temporaryAppSetup(m_dir);
         m_app = std::make_unique<QVApp>(setup);
         m_app->userDefaults().setValue(u"LayingEggs"_s, false);
         QVNetwork::setApp(m_app.get());
@@ -205,18 +200,3 @@ void BM_LoginAnswerToTimetablePaint(benchmark::State &state)
 BENCHMARK(BM_LoginAnswerToTimetablePaint)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt WebEngine refuses to start its sandbox as root.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

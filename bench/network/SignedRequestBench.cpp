@@ -1,10 +1,12 @@
 // 200 signed requests to the stand-in school on loopback: QVNetwork's time per request against a bare
 // QNetworkAccessManager sending the same prepared requests in the same run (goal: at most 1.3x).
+#include "BenchClock.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "Platform/MachineProfile/MachineProfile.h"
 #include "School.h"
+#include "TemporaryAppSetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,11 +49,7 @@ struct Stand
         ssl.addCaCertificates({ca->certificate()});
 
         QDir(dir.path()).mkpath(QStringLiteral("machine/etc"));
-        QVApp::Setup setup;
-        setup.cachesRoot = dir.filePath(QStringLiteral("Caches"));
-        setup.moviesRoot = dir.filePath(QStringLiteral("Movies"));
-        setup.settingsFile = dir.filePath(QStringLiteral("defaults.ini"));
-        setup.machine = std::make_shared<MachineProfile>(dir.filePath(QStringLiteral("machine")));
+        const QVApp::Setup setup = temporaryAppSetup(dir);
         app = std::make_unique<QVApp>(setup);
         QVNetwork::setApp(app.get());
     }
@@ -68,7 +66,7 @@ double clientSeconds(int count)
     };
     next();
     loop.exec();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return CorvaloBench::secondsSince(start);
 }
 
 double bareSeconds(Stand &stand, QNetworkAccessManager &manager, const QByteArray &body, int count)
@@ -89,7 +87,7 @@ double bareSeconds(Stand &stand, QNetworkAccessManager &manager, const QByteArra
     };
     next();
     loop.exec();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return CorvaloBench::secondsSince(start);
 }
 
 void SignedRequestsAgainstBareManager(benchmark::State &state)

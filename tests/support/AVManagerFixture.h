@@ -1,6 +1,8 @@
 // A facade of its own per test, over a QVApp with temporary state, with one recording listener.
 #pragma once
 
+#include "QtPrinters.h"
+
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/AVManager/QVMemberTile.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
@@ -18,16 +20,6 @@
 #include <QThread>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 struct RecordingListener : AVManagerDelegate
 {

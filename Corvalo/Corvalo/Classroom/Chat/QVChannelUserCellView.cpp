@@ -10,6 +10,7 @@
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/ImageLoader/QVWebImageView.h"
 #include "Corvalo/CustomView/QVTagTextField/QVTagTextField.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "Foundation/NSString/NSString+WJSize.h"
@@ -26,8 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kImage = 1;
-constexpr qint64 kEmoji = 6;
 constexpr qint64 kFlower = 8;
 constexpr int kMargin = 12;
 constexpr int kBodyTop = 28;
@@ -234,10 +233,10 @@ void QVChannelUserCellView::setMessageModel(const std::shared_ptr<QVMessageModel
     const QString sender = content && !content->name.isEmpty() ? content->name : u"未知"_s;
     m_name->setText(sender);
     switch (message->msgType) {
-    case kImage:
+    case QVWire::ImageMsg:
         showImage(*message);
         break;
-    case kEmoji:
+    case QVWire::EmojiMsg:
         imageOrEmoji()->clearPicture();
         imageOrEmoji()->setEmoji(QVEmojiLibrary::shared().movie(content ? content->body : QString()));
         imageOrEmoji()->show();
@@ -416,7 +415,7 @@ void QVChannelUserCellView::dropClientIcon()
 
 void QVChannelUserCellView::previewAction()
 {
-    if (!m_messageModel || m_messageModel->msgType != kImage || !m_imageOrEmoji ||
+    if (!m_messageModel || m_messageModel->msgType != QVWire::ImageMsg || !m_imageOrEmoji ||
         m_imageOrEmoji->imageURL().isEmpty())
         return;
     auto *preview =

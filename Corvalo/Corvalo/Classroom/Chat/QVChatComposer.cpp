@@ -6,6 +6,7 @@
 #include "Corvalo/Classroom/Chat/QVEmojiView.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
 
@@ -26,7 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 kText = 0;
-constexpr qint64 kImage = 1;
 constexpr int kButtonSide = 24;
 
 QPushButton *iconButton(const QString &image, const QString &tip, QWidget *parent)
@@ -247,6 +247,6 @@ QString QVChatComposer::sendImageWithData(const QByteArray &data)
     const QString key = QVChatImages::makeStorageKey(QVChatImages::extensionOfData(data));
     // The local row and the later echo load the picture from this address; the upload reads it here.
     m_loader.storeData(QVChatImages::imageAddress(m_fileSite(), key), data);
-    m_services.sendMessage(key, kImage, false);
+    m_services.sendMessage(key, QVWire::ImageMsg, false);
     return key;
 }

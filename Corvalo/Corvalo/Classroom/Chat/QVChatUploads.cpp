@@ -3,6 +3,7 @@
 #include "Corvalo/Classroom/Chat/QVChatImages.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "QVLog.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qint64 kImage = 1;
 constexpr double kStartProgress = 0.05;
 } // namespace
 
@@ -66,7 +66,7 @@ void QVChatUploads::begin(const QString &key, const QByteArray &data)
                 self->finish(key, State::Failed);
                 return;
             }
-            self->m_services.sendMessage(stored, kImage);
+            self->m_services.sendMessage(stored, QVWire::ImageMsg);
             self->m_uploads[key].progress = 1;
             self->finish(key, State::Sent);
         },

@@ -2,6 +2,7 @@
 
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/Classroom/Chat/QVEmojiLibrary.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include <QEvent>
@@ -14,7 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qint64 kEmoji = 6;
 constexpr int kColumns = 5;
 constexpr int kItemSide = 48;
 constexpr int kSpacing = 6;
@@ -138,7 +138,7 @@ void QVEmojiView::didSelectItem(int index)
     const QStringList &names = QVApp::gifList();
     if (index < 0 || index >= names.size())
         return;
-    m_services.sendMessage(names.at(index), kEmoji);
+    m_services.sendMessage(names.at(index), QVWire::EmojiMsg);
     for (QVEmojiCollectionViewItem *item : std::as_const(m_items))
         item->setSelected(false);
     hide();

@@ -4,6 +4,7 @@
 #include "Corvalo/Classroom/Chat/QVChatLayout.h"
 #include "Corvalo/Classroom/Chat/QVSideListModel.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
@@ -11,11 +12,6 @@
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-constexpr qint64 kImage = 1;
-constexpr qint64 kEmoji = 6;
-} // namespace
 
 QVIncomingChat::QVIncomingChat(QVApp &app, QVSideListModel &rows, QVImageLoader &loader, FileSite fileSite,
                                QObject *parent)
@@ -33,10 +29,10 @@ void QVIncomingChat::universalMessageModel(const std::shared_ptr<QVMessageModel>
 void QVIncomingChat::sizeMessage(const std::shared_ptr<QVMessageModel> &message)
 {
     switch (message->msgType) {
-    case kImage:
+    case QVWire::ImageMsg:
         prefetchImage(message);
         return;
-    case kEmoji:
+    case QVWire::EmojiMsg:
         message->bodySize = QVChatLayout::emojiBodySize();
         break;
     default:

@@ -3,6 +3,7 @@
 #include "Corvalo/Login/QVImageVerifyView.h"
 #include "Corvalo/Login/QVLoginSession.h"
 #include "Foundation/NSString/NSString+WJEncrypt.h"
+#include "TemporaryAppSetup.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -176,11 +177,7 @@ TEST_F(EntrySchoolTest, IgnoreStoresTheVersionAndTheNextLoginWindowSignsInByItse
     EXPECT_EQ(m_app->userInfo()->openId, u"10001"_s);
 
     // A later first window of a new process skips the ignored version and signs in too.
-    QVApp::Setup setup;
-    setup.cachesRoot = m_dir.filePath(u"Caches"_s);
-    setup.moviesRoot = m_dir.filePath(u"Movies"_s);
-    setup.settingsFile = m_dir.filePath(u"defaults.ini"_s);
-    setup.machine = std::make_shared<MachineProfile>(m_dir.filePath(u"machine"_s));
+    const QVApp::Setup setup = temporaryAppSetup(m_dir);
     for (const QPointer<QWidget> &window : m_factory.windows)
         delete window.data();
     m_app->setWindowFactory(nullptr);

@@ -1,6 +1,7 @@
 // The keychain through qtkeychain: against a real gnome-keyring in a private D-Bus session, and
 // where no Secret Service answers at all. run-with-keyring.sh starts the first.
 #include "EntrySchoolSupport.h"
+#include "TemporaryAppSetup.h"
 
 #include "Corvalo/Login/QVKeychainPasswordStore.h"
 
@@ -34,11 +35,7 @@ protected:
         for (const QPointer<QWidget> &window : m_factory.windows)
             delete window.data();
         m_factory.windows.clear();
-        QVApp::Setup setup;
-        setup.cachesRoot = m_dir.filePath(u"Caches"_s);
-        setup.moviesRoot = m_dir.filePath(u"Movies"_s);
-        setup.settingsFile = m_dir.filePath(u"defaults.ini"_s);
-        setup.machine = std::make_shared<MachineProfile>(m_dir.filePath(u"machine"_s));
+        const QVApp::Setup setup = temporaryAppSetup(m_dir);
         m_app->setWindowFactory(nullptr);
         QVNetwork::setApp(nullptr);
         m_app = std::make_unique<QVApp>(setup);

@@ -203,6 +203,14 @@ protected:
         requests.updates.back().success(answer(true, QJsonObject()));
     }
 
+    // Signs in with the account form's fields filled as student01.
+    static void signIn(QVLoginViewController &login, const QString &password = QStringLiteral("pw"))
+    {
+        login.nameText()->setText(QStringLiteral("student01"));
+        login.passwordText()->setText(password);
+        login.login();
+    }
+
     void typeInto(QLineEdit *field, const QString &text)
     {
         field->setFocus();

@@ -297,9 +297,7 @@ TEST_F(LoginWindowTest, ASuccessfulLoginHandsOverToTheTimetable)
     factory.makers[u"Timetable"_s] = [] { return new QWidget; };
     QVLoginViewController &login = open();
     answerNoUpdate();
-    login.nameText()->setText(u"student01"_s);
-    login.passwordText()->setText(u"pw"_s);
-    login.login();
+    signIn(login);
     EXPECT_EQ(app().acctount(), u"student01"_s);
     EXPECT_EQ(app().password(), u"pw"_s);
     requests.logins[0].success(answer(true, user(u"10001"_s)));
@@ -317,9 +315,7 @@ TEST_F(LoginWindowTest, WithoutATimetableWindowTheLoginWindowStays)
 {
     QVLoginViewController &login = open();
     answerNoUpdate();
-    login.nameText()->setText(u"student01"_s);
-    login.passwordText()->setText(u"pw"_s);
-    login.login();
+    signIn(login);
     requests.logins[0].success(answer(true, user(u"10001"_s)));
     EXPECT_EQ(factory.asked, std::vector<QString>{u"Timetable"_s});
     EXPECT_TRUE(m_window->isVisible());
@@ -334,9 +330,7 @@ TEST_F(LoginWindowTest, TheCheckBoxSavesThePasswordOfAnAccountLoginOnly)
     answerNoUpdate();
     QTest::mouseClick(login.autoLoginButton(), Qt::LeftButton);
     EXPECT_TRUE(app().userDefaults().value(u"AutoLogin"_s).toBool());
-    login.nameText()->setText(u"student01"_s);
-    login.passwordText()->setText(u"Secret+2024=/ok"_s);
-    login.login();
+    signIn(login, u"Secret+2024=/ok"_s);
     requests.logins[0].success(answer(true, user(u"10001"_s)));
     EXPECT_EQ(keychain.passwords[app().appBundleID() + u"/student01"_s], u"Secret+2024=/ok"_s);
     EXPECT_EQ(app().userDefaults().value(u"Account"_s).toString(), u"student01"_s);
@@ -349,9 +343,7 @@ TEST_F(LoginWindowTest, AFailedKeychainSaveLetsTheLoginGoOn)
     QVLoginViewController &login = open();
     answerNoUpdate();
     login.autoLoginAction();
-    login.nameText()->setText(u"student01"_s);
-    login.passwordText()->setText(u"pw"_s);
-    login.login();
+    signIn(login);
     requests.logins[0].success(answer(true, user(u"10001"_s)));
     EXPECT_FALSE(app().userDefaults().contains(u"Account"_s));
     EXPECT_EQ(factory.windows.size(), 1u);
@@ -380,9 +372,7 @@ TEST_F(LoginWindowTest, AStoredLaunchForTheUserEntersTheClassroom)
     app().setNetworkStartupParameters(launchFor(u"10001"_s));
     QVLoginViewController &login = open();
     answerNoUpdate();
-    login.nameText()->setText(u"student01"_s);
-    login.passwordText()->setText(u"pw"_s);
-    login.login();
+    signIn(login);
     EXPECT_EQ(classroomEntries, 0);
     requests.logins[0].success(answer(true, user(u"10001"_s)));
     EXPECT_EQ(classroomEntries, 1);
@@ -396,9 +386,7 @@ TEST_F(LoginWindowTest, AStoredLaunchForAnotherUserIsDroppedAndTheTimetableOpens
     app().setNetworkStartupParameters(launchFor(u"20001"_s));
     QVLoginViewController &login = open();
     answerNoUpdate();
-    login.nameText()->setText(u"student01"_s);
-    login.passwordText()->setText(u"pw"_s);
-    login.login();
+    signIn(login);
     requests.logins[0].success(answer(true, user(u"10001"_s)));
     EXPECT_EQ(classroomEntries, 0);
     EXPECT_TRUE(app().networkStartupParameters().isEmpty());

@@ -3,6 +3,7 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Platform/MachineProfile/MachineProfile.h"
+#include "TemporaryAppSetup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -86,11 +87,7 @@ TEST_F(TimetablePageRules, StartAddressJumpsToTheStudyPageWithTheClientID)
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(u"machine/etc"_s);
-    QVApp::Setup setup;
-    setup.cachesRoot = dir.filePath(u"Caches"_s);
-    setup.moviesRoot = dir.filePath(u"Movies"_s);
-    setup.settingsFile = dir.filePath(u"defaults.ini"_s);
-    setup.machine = std::make_shared<MachineProfile>(dir.filePath(u"machine"_s));
+    const QVApp::Setup setup = temporaryAppSetup(dir);
     QVApp app(setup);
     const QUrl address(QVTimetableStartAddress(app));
     EXPECT_EQ(address.toString(QUrl::RemoveQuery), u"https://127.0.0.1:44300/ssoJump.do"_s);

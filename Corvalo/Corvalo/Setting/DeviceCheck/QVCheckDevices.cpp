@@ -38,4 +38,19 @@ int preferStackedOutput(const QList<QVCheckDevice> &shown, int row)
     return row;
 }
 
+CloudList fromCloudList(const QList<QVCheckDevice> &devices)
+{
+    if (devices.isEmpty())
+        return {};
+    const QString &first = devices.first().deviceId;
+    return {first != kHiddenDeviceID ? first : QString(), shown(devices.mid(1))};
+}
+
+std::optional<QVCheckDevice> at(const QList<QVCheckDevice> &shown, int row)
+{
+    if (row < 0 || row >= shown.size())
+        return std::nullopt;
+    return shown[row];
+}
+
 } // namespace QVCheckDevices

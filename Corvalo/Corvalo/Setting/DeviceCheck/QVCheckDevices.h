@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct QVCheckDevice
 {
     QString deviceId;
@@ -36,5 +38,17 @@ QList<QVCheckDevice> shown(const QList<QVCheckDevice> &devices);
 int rowOf(const QList<QVCheckDevice> &shown, const QString &deviceId);
 // The row of the last multi-output device, else the given row.
 int preferStackedOutput(const QList<QVCheckDevice> &shown, int row);
+
+// A cloud kit's list: its first entry names the current device (none when it is the hidden one)
+// and is not shown itself.
+struct CloudList
+{
+    QString current;
+    QList<QVCheckDevice> shown;
+};
+CloudList fromCloudList(const QList<QVCheckDevice> &devices);
+
+// The device at that row, if there is one.
+std::optional<QVCheckDevice> at(const QList<QVCheckDevice> &shown, int row);
 
 } // namespace QVCheckDevices

@@ -29,9 +29,7 @@ bool MicCheckSession::usesThunder() const
 
 std::optional<QVCheckDevice> MicCheckSession::selectedDevice() const
 {
-    if (m_row < 0 || m_row >= m_items.size())
-        return std::nullopt;
-    return m_items[m_row];
+    return QVCheckDevices::at(m_items, m_row);
 }
 
 void MicCheckSession::setRow(int row)
@@ -96,10 +94,9 @@ void MicCheckSession::setupCloud()
         rtc->setRecordingDevice(saved);
     if (m_captures.isEmpty())
         return;
-    // The first entry names the current device and is not shown itself.
-    const QVCheckDevice first = m_captures.first();
-    const QString current = first.deviceId != QVCheckDevices::kHiddenDeviceID ? first.deviceId : QString();
-    m_items = QVCheckDevices::shown(m_captures.mid(1));
+    const QVCheckDevices::CloudList list = QVCheckDevices::fromCloudList(m_captures);
+    const QString &current = list.current;
+    m_items = list.shown;
     setRow(QVCheckDevices::rowOf(m_items, current));
     const auto device = selectedDevice();
     if (!device)

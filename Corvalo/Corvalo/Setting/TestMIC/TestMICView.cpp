@@ -1,5 +1,7 @@
 #include "Corvalo/Setting/TestMIC/TestMICView.h"
 
+#include "Corvalo/Setting/DeviceCheck/QVDeviceCheckRows.h"
+
 #include <QApplication>
 #include <QLabel>
 
@@ -41,23 +43,11 @@ void TestMICView::setSettingDelegate(QObject *controller)
 
 void TestMICView::buildViews()
 {
-    setFixedSize(600, 440);
     setObjectName(u"TestMICView"_s);
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
-
-    auto *deviceLabel = new QLabel(u"麦克风"_s, this);
-    deviceLabel->setGeometry(40, 40, 70, 30);
-    m_popUpButton = new QComboBox(this);
-    m_popUpButton->setGeometry(120, 40, 360, 30);
+    const QVDeviceCheckRows rows = QVDeviceCheckRowsBuilder::build(this, u"麦克风"_s);
+    m_popUpButton = rows.popUpButton;
+    m_vaView = rows.vaView;
     connect(m_popUpButton, &QComboBox::activated, this, [this](int row) { m_session->popUpAction(row); });
-
-    auto *volumeLabel = new QLabel(u"音量"_s, this);
-    volumeLabel->setGeometry(40, 96, 70, 30);
-    m_vaView = new VAView(this);
-    m_vaView->setGeometry(120, 96, 278, 30);
 
     auto *levelLabel = new QLabel(u"输入"_s, this);
     levelLabel->setGeometry(40, 152, 70, 30);
@@ -86,9 +76,7 @@ void TestMICView::awakeFromNib()
 
 void TestMICView::showDevices(const QStringList &titles, int selectedRow)
 {
-    m_popUpButton->clear();
-    m_popUpButton->addItems(titles);
-    m_popUpButton->setCurrentIndex(selectedRow);
+    QVDeviceCheckRowsBuilder::showDevices(m_popUpButton, titles, selectedRow);
 }
 
 void TestMICView::showVolume(quint64 volume)

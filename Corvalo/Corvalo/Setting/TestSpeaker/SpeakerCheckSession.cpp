@@ -73,9 +73,7 @@ bool SpeakerCheckSession::usesThunder() const
 
 std::optional<QVCheckDevice> SpeakerCheckSession::selectedDevice() const
 {
-    if (m_row < 0 || m_row >= m_items.size())
-        return std::nullopt;
-    return m_items[m_row];
+    return QVCheckDevices::at(m_items, m_row);
 }
 
 void SpeakerCheckSession::setRow(int row)
@@ -100,10 +98,9 @@ void SpeakerCheckSession::loadDevices()
     m_captures = QVCheckDevices::fromKit(m_services.av->engine()->getAudioPlayoutDevices());
     if (m_captures.isEmpty())
         return;
-    // The first entry names the current device and is not shown itself.
-    const QVCheckDevice first = m_captures.first();
-    const QString current = first.deviceId != QVCheckDevices::kHiddenDeviceID ? first.deviceId : QString();
-    m_items = QVCheckDevices::shown(m_captures.mid(1));
+    const QVCheckDevices::CloudList list = QVCheckDevices::fromCloudList(m_captures);
+    const QString &current = list.current;
+    m_items = list.shown;
     setRow(QVCheckDevices::preferStackedOutput(m_items, QVCheckDevices::rowOf(m_items, current)));
     showControlVolume();
 }

@@ -1,6 +1,7 @@
 #include "Corvalo/Setting/TestSpeaker/TestSpeakerView.h"
 
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
+#include "Corvalo/Setting/DeviceCheck/QVDeviceCheckRows.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -46,23 +47,11 @@ void TestSpeakerView::setSettingDelegate(QObject *controller)
 
 void TestSpeakerView::buildViews()
 {
-    setFixedSize(600, 440);
     setObjectName(u"TestSpeakerView"_s);
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
-
-    auto *deviceLabel = new QLabel(u"扬声器"_s, this);
-    deviceLabel->setGeometry(40, 40, 70, 30);
-    m_popUpButton = new QComboBox(this);
-    m_popUpButton->setGeometry(120, 40, 360, 30);
+    const QVDeviceCheckRows rows = QVDeviceCheckRowsBuilder::build(this, u"扬声器"_s);
+    m_popUpButton = rows.popUpButton;
+    m_vaView = rows.vaView;
     connect(m_popUpButton, &QComboBox::activated, this, [this](int row) { m_session->popUpAction(row); });
-
-    auto *volumeLabel = new QLabel(u"音量"_s, this);
-    volumeLabel->setGeometry(40, 96, 70, 30);
-    m_vaView = new VAView(this);
-    m_vaView->setGeometry(120, 96, 278, 30);
 
     m_play = new QPushButton(this);
     m_play->setGeometry(120, 152, 130, 36);
@@ -125,9 +114,7 @@ QLabel *TestSpeakerView::soundCaption(int tag) const
 
 void TestSpeakerView::showDevices(const QStringList &titles, int selectedRow)
 {
-    m_popUpButton->clear();
-    m_popUpButton->addItems(titles);
-    m_popUpButton->setCurrentIndex(selectedRow);
+    QVDeviceCheckRowsBuilder::showDevices(m_popUpButton, titles, selectedRow);
 }
 
 void TestSpeakerView::showVolume(quint64 volume)

@@ -28,3 +28,38 @@ TEST(QVCheckDevices, theLastMultiOutputDeviceWins)
     EXPECT_EQ(QVCheckDevices::preferStackedOutput(shown.mid(0, 1), 0), 0);
     EXPECT_EQ(QVCheckDevices::preferStackedOutput(shown.mid(0, 1), -1), -1);
 }
+
+TEST(QVCheckDevices, aCloudListsFirstEntryNamesTheCurrentDeviceAndIsNotShown)
+{
+    struct Case
+    {
+        QList<QVCheckDevice> devices;
+        QString current;
+        QStringList shownIds;
+    };
+    const QList<Case> cases{
+        {{}, QString(), {}},
+        {{{u"b"_s, u"B"_s}, {u"a"_s, u"A"_s}, {u"b"_s, u"B"_s}}, u"b"_s, {u"a"_s, u"b"_s}},
+        // The hidden device as the current one names none, and is dropped further down too.
+        {{{u"pendrova16ch_UID"_s, u"V"_s}, {u"a"_s, u"A"_s}, {u"pendrova16ch_UID"_s, u"V"_s}},
+         QString(),
+         {u"a"_s}},
+    };
+    for (const Case &c : cases) {
+        const QVCheckDevices::CloudList list = QVCheckDevices::fromCloudList(c.devices);
+        QStringList ids;
+        for (const QVCheckDevice &device : list.shown)
+            ids.append(device.deviceId);
+        EXPECT_EQ(list.current, c.current);
+        EXPECT_EQ(ids, c.shownIds);
+    }
+}
+
+TEST(QVCheckDevices, aRowOutsideTheListNamesNoDevice)
+{
+    const QList<QVCheckDevice> shown{{u"a"_s, u"A"_s}, {u"b"_s, u"B"_s}};
+    EXPECT_EQ(QVCheckDevices::at(shown, 1)->deviceId, u"b"_s);
+    EXPECT_FALSE(QVCheckDevices::at(shown, -1));
+    EXPECT_FALSE(QVCheckDevices::at(shown, 2));
+    EXPECT_FALSE(QVCheckDevices::at({}, 0));
+}

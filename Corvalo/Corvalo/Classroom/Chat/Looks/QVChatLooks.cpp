@@ -1,5 +1,7 @@
 // Renders the chat panels with sample content into PNG files for a look at them:
 // QVChatLooks <folder> (under Xvfb or offscreen). Not part of the tests.
+#include "TemporaryAppSetup.h"
+
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
 #include "Corvalo/Classroom/Chat/QVChatImages.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
@@ -97,11 +99,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp"_s;
     QTemporaryDir dir;
-    QVApp::Setup setup;
-    setup.cachesRoot = dir.filePath(u"Caches"_s);
-    setup.moviesRoot = dir.filePath(u"Movies"_s);
-    setup.settingsFile = dir.filePath(u"defaults.ini"_s);
-    setup.machine = std::make_shared<MachineProfile>(dir.filePath(u"machine"_s));
+    const QVApp::Setup setup = temporaryAppSetup(dir);
     QVApp app(setup);
     QVImageLoader loader(dir.filePath(u"Caches/QVImageCache"_s));
     Services services;

@@ -1,21 +1,11 @@
 // Collects the log lines written while it lives.
 #pragma once
 
+#include "QtPrinters.h"
 #include "QVLog.h"
 
-#include <ostream>
 #include <QStringList>
 #include <spdlog/sinks/ringbuffer_sink.h>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 class LogCapture
 {
