@@ -131,6 +131,27 @@ TEST_F(ClassroomWindowTest, AssembledWindowHasTheStageChatAndIndicators)
     shoot(u"classroom-assembled"_s);
 }
 
+TEST_F(ClassroomWindowTest, InstalledControlsTakeTheChatsClearRaisedHandsButton)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    auto *chat = dynamic_cast<QVClassroomChatList *>(window.sideListHost()->panel());
+    ASSERT_NE(chat, nullptr);
+    const auto clears = [&] {
+        qsizetype count = 0;
+        for (const auto &record : m_messaging->receivedCommand(101))
+            count += record.json.value(u"notifyType"_s).toInt() == 7;
+        return count;
+    };
+    // Before the controls are installed the button sends nothing.
+    chat->clearRaiseHand()->click();
+    QTest::qWait(200);
+    EXPECT_EQ(clears(), 0);
+    QVInstallClassroomControls(window, *m_av);
+    chat->clearRaiseHand()->click();
+    EXPECT_TRUE(waitFor([&] { return clears() == 1; }));
+}
+
 TEST_F(ClassroomWindowTest, TeachersQuizOpensTheQuizWindowAndTheAnswerGoesBack)
 {
     enterClassroom();
