@@ -1,6 +1,7 @@
 #include "QVClassroomAssembly.h"
 
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
+#include "Corvalo/Classroom/Controls/QVClassroomBubbleViews.h"
 #include "Corvalo/Classroom/Controls/QVClassroomControlRealSeams.h"
 #include "Corvalo/Classroom/Controls/QVClassroomControlsKit.h"
 #include "Corvalo/Classroom/Panels/QVClassroomChatList.h"
@@ -95,6 +96,7 @@ void QVAssembleClassroom(QVClassroomViewController &controller, const QVClassroo
     });
 
     controller.setIndicators(new QVClassroomHealthIndicators(parts.app));
+    QVInstallClassroomBubbles(controller, parts.app);
 
     QVQuizEntry::Services quiz;
     quiz.app = &parts.app;

@@ -1,6 +1,7 @@
 #include "QVClassroomViewController.h"
 
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/Controls/QVSpeakUsersListView.h"
 #include "Corvalo/Classroom/Panels/QVClassroomControlsBar.h"
 #include "Corvalo/Classroom/Panels/QVClassroomNetworkMask.h"
 #include "Corvalo/Classroom/Panels/QVClassroomStage.h"
@@ -374,7 +375,7 @@ void QVClassroomViewController::updateSpeak()
     } else {
         videoView2->hide();
         m_speakingArea->speakUsersListView()->show();
-        m_speakingArea->setSpeakUsers(m_app.speakUsers().snapshot());
+        m_speakingArea->setSpeakUsers(m_app.speakUsers());
     }
 }
 

@@ -87,6 +87,7 @@ public:
     QVClassroomTeacherArea *teacherArea() const { return m_teacherArea; }
     QVClassroomSpeakingArea *speakingArea() const { return m_speakingArea; }
     QVClassroomSideListHost *sideListHost() const { return m_sideListHost; }
+    QVClassroomSideList *sideList() const { return m_sideList; }
     QVClassroomControls *controls() const { return m_controls; }
     QVClassroomIndicators *indicators() const { return m_indicators; }
     QVClassroomMaskView *maskView() const { return m_maskView.data(); }

@@ -29,6 +29,7 @@ QVClassroomControlsKit::QVClassroomControlsKit(QVClassroomViewController &contro
     m_panel->setToolsDelegate(this);
     controller.setControls(m_panel);
     controller.setTileActions(m_actions.get());
+    controller.speakingArea()->setSpeakUsersDelegate(m_actions.get());
     QVClassroomControlActions *actions = m_actions.get();
     controller.relay().setHiddenCamerasReceiver(
         [actions](const QString &uid, const QStringList &list, bool success) {
@@ -36,6 +37,8 @@ QVClassroomControlsKit::QVClassroomControlsKit(QVClassroomViewController &contro
         });
     QObject::connect(controller.speakingArea()->popUpButton(), qOverload<int>(&QComboBox::activated), m_panel,
                      [actions](int index) { actions->sendChangeModel(index, true); });
+    if (QVClassroomSideList *sideList = controller.sideList())
+        sideList->setClearRaiseHandAction([actions] { actions->clearRaiseHandAction(); });
     QObject::connect(controller.testButton(), &QAbstractButton::clicked, m_panel,
                      [actions] { actions->testAction(); });
 }
@@ -43,6 +46,9 @@ QVClassroomControlsKit::QVClassroomControlsKit(QVClassroomViewController &contro
 QVClassroomControlsKit::~QVClassroomControlsKit()
 {
     m_controller.setTileActions(nullptr);
+    m_controller.speakingArea()->setSpeakUsersDelegate(nullptr);
+    if (QVClassroomSideList *sideList = m_controller.sideList())
+        sideList->setClearRaiseHandAction(nullptr);
     m_controller.relay().setHiddenCamerasReceiver(nullptr);
 }
 

@@ -29,7 +29,9 @@ public:
     void scrollToBottom() override;
     void updateMessageModel(const std::shared_ptr<QVMessageModel> &model) override;
     void setListTitles(const QString &online, const QString &raisedHands) override;
+    void setClearRaiseHandAction(std::function<void()> action) override;
 
 private:
     QVApp &m_app;
+    std::function<void()> m_clearRaiseHandAction;
 };

@@ -29,6 +29,8 @@ public:
     virtual void setListTitles(const QString &online, const QString &raisedHands) = 0;
     // The flower animation over the list; it removes itself when it completes.
     virtual void playFlowerAnimation() {}
+    // The teacher's button that clears every raised hand; an empty action unplugs it.
+    virtual void setClearRaiseHandAction(std::function<void()> action) {}
 };
 
 // The user's controls: speaker and microphone, the flower button.

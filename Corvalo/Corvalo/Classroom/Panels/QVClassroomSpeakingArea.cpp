@@ -1,28 +1,27 @@
 #include "QVClassroomSpeakingArea.h"
 
+#include "Corvalo/Classroom/Controls/QVSpeakButton.h"
+#include "Corvalo/Classroom/Controls/QVSpeakUsersListView.h"
 #include "Corvalo/CustomView/QVPopUpButton/QVPopUpButton.h"
 #include "Corvalo/CustomView/QVVideoView/QVVideoView.h"
 #include "Corvalo/QVAppManager/AVManager/QVViewPinning.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 QVClassroomSpeakingArea::QVClassroomSpeakingArea(QVApp &app, AVManager &av, QVImageLoader &loader,
                                                  QWidget *parent)
-    : QWidget(parent), m_speakLable(new QLabel(this)), m_speakButton(new QPushButton(this)),
+    : QWidget(parent), m_speakLable(new QLabel(this)), m_speakButton(new QVSpeakButton(app, true, this)),
       m_popUpButton(new QVPopUpButton(this)), m_videoView2(new QVVideoView(app, av, loader, this)),
-      m_preview2(new QWidget(m_videoView2)), m_speakUsersListView(new QListWidget(this))
+      m_preview2(new QWidget(m_videoView2)), m_speakUsersListView(new QVSpeakUsersListView(app, loader, this))
 {
     m_preview2->lower();
     QVViewPinning::pinToEdges(m_preview2);
     m_videoView2->setMinimumHeight(150);
     m_videoView2->hide();
     m_popUpButton->hide();
-    m_speakUsersListView->setFrameShape(QFrame::NoFrame);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_speakLable);
@@ -47,13 +46,16 @@ QVClassroomSpeakingArea::QVClassroomSpeakingArea(QVApp &app, AVManager &av, QVIm
 
 void QVClassroomSpeakingArea::setSpeakButton(const QString &title, const QString &image)
 {
-    m_speakButton->setText(title);
+    m_speakButton->setSpeakTitle(title);
     m_speakButtonImage = image;
 }
 
-void QVClassroomSpeakingArea::setSpeakUsers(const QList<QVMember> &users)
+void QVClassroomSpeakingArea::setSpeakUsers(const QVMemberList &users)
 {
-    m_speakUsersListView->clear();
-    for (const QVMember &user : users)
-        m_speakUsersListView->addItem(user->realName());
+    m_speakUsersListView->setModels(users);
+}
+
+void QVClassroomSpeakingArea::setSpeakUsersDelegate(QVSpeakUsersListDelegate *delegate)
+{
+    m_speakUsersListView->setDelegate(delegate);
 }

@@ -8,11 +8,12 @@
 
 class AVManager;
 class QLabel;
-class QListWidget;
-class QPushButton;
 class QVApp;
 class QVImageLoader;
 class QVPopUpButton;
+class QVSpeakButton;
+class QVSpeakUsersListDelegate;
+class QVSpeakUsersListView;
 class QVVideoView;
 
 class QVClassroomSpeakingAreaDelegate
@@ -35,23 +36,25 @@ public:
     void setDelegate(QVClassroomSpeakingAreaDelegate *delegate) { m_delegate = delegate; }
 
     QLabel *speakLable() const { return m_speakLable; }
-    QPushButton *speakButton() const { return m_speakButton; }
+    QVSpeakButton *speakButton() const { return m_speakButton; }
     // The image the speak button shows (a name, or an animation's data asset).
     QString speakButtonImage() const { return m_speakButtonImage; }
     void setSpeakButton(const QString &title, const QString &image);
     QVPopUpButton *popUpButton() const { return m_popUpButton; }
     QVVideoView *videoView2() const { return m_videoView2; }
     QWidget *preview2() const { return m_preview2; }
-    QListWidget *speakUsersListView() const { return m_speakUsersListView; }
-    void setSpeakUsers(const QList<QVMember> &users);
+    QVSpeakUsersListView *speakUsersListView() const { return m_speakUsersListView; }
+    void setSpeakUsers(const QVMemberList &users);
+    // The speaking members' slot commands go here; the user's controls set it.
+    void setSpeakUsersDelegate(QVSpeakUsersListDelegate *delegate);
 
 private:
     QVClassroomSpeakingAreaDelegate *m_delegate = nullptr;
     QLabel *m_speakLable;
-    QPushButton *m_speakButton;
+    QVSpeakButton *m_speakButton;
     QString m_speakButtonImage;
     QVPopUpButton *m_popUpButton;
     QVVideoView *m_videoView2;
     QWidget *m_preview2;
-    QListWidget *m_speakUsersListView;
+    QVSpeakUsersListView *m_speakUsersListView;
 };

@@ -3,6 +3,7 @@
 // widgets and in the stand-in's records.
 #include "ClassroomWindowFixture.h"
 
+#include "Corvalo/Classroom/Controls/QVSpeakButton.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
@@ -46,7 +47,7 @@ protected:
         return types;
     }
 
-    QString speakButton() { return controller().speakingArea()->speakButton()->text(); }
+    QString speakButton() { return controller().speakingArea()->speakButton()->speakTitle(); }
 
     std::unique_ptr<school::ScriptedLesson> m_lesson;
 };
@@ -69,7 +70,7 @@ TEST_F(ClassroomLesson, TheScriptedTeacherPlaysALesson)
     // The user raises a hand; the command comes back from the server and is applied.
     m_lesson->setMode(u"1"_s);
     ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"1"_s; }));
-    window.speakingArea()->speakButton()->click();
+    window.speakingArea()->speakButton()->sendAction();
     ASSERT_TRUE(waitFor([&] { return m_app->speakType() == 3; }));
     EXPECT_TRUE(speakButton().startsWith(u"第"_s));
     EXPECT_EQ(window.sideListHost()->raiseHand()->text(), u"举手 (2)"_s);

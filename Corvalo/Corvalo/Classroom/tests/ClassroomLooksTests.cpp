@@ -2,6 +2,7 @@
 // ended. With CORVALO_CLASSROOM_SHOTS set, each is saved as a picture to look at.
 #include "ClassroomWindowFixture.h"
 
+#include "Corvalo/Classroom/Controls/QVSpeakButton.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
@@ -26,7 +27,7 @@ TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
     QTest::qWait(100);
     EXPECT_EQ(stage->state(), 1);
     EXPECT_FALSE(stage->icon()->isHidden()) << "the waiting picture";
-    EXPECT_EQ(window.speakingArea()->speakButton()->text(), u"禁止举手"_s);
+    EXPECT_EQ(window.speakingArea()->speakButton()->speakTitle(), u"禁止举手"_s);
     EXPECT_TRUE(window.teacherArea()->anchorView()->isHidden());
     shoot(u"1-before-class"_s);
 
@@ -47,7 +48,7 @@ TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
     EXPECT_FALSE(window.speakingArea()->videoView2()->isHidden());
     EXPECT_EQ(window.session().videoModel2()->uid(), kStudent);
     EXPECT_FALSE(stage->backgroundView()->isHidden());
-    EXPECT_EQ(window.speakingArea()->speakButton()->text(), u"正在上麦"_s);
+    EXPECT_EQ(window.speakingArea()->speakButton()->speakTitle(), u"正在上麦"_s);
     shoot(u"2-live-three-tiles"_s);
 
     m_messaging->stop();
@@ -63,7 +64,7 @@ TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
     EXPECT_FALSE(stage->icon()->isHidden()) << "the waiting picture";
     EXPECT_TRUE(stage->backgroundView()->isHidden());
     EXPECT_EQ(m_app->speakUsers().count(), 0);
-    EXPECT_EQ(window.speakingArea()->speakButton()->text(), u"禁止举手"_s);
+    EXPECT_EQ(window.speakingArea()->speakButton()->speakTitle(), u"禁止举手"_s);
     shoot(u"4-ended"_s);
     LocalMedia::LocalDevices::setSyntheticCameraEnabled(false);
 }

@@ -2,6 +2,8 @@
 // tabs, the flower button, the tips, the courseware button and the recording pop-up.
 #include "ClassroomFakes.h"
 
+#include "Corvalo/Classroom/Controls/QVSpeakButton.h"
+#include "Corvalo/Classroom/Controls/QVSpeakUsersListView.h"
 #include "Corvalo/Classroom/Panels/QVClassroomControlsBar.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSideListHost.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
@@ -15,7 +17,6 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <QEnterEvent>
-#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -41,7 +42,7 @@ public:
         m_window.reset();
         m_av->videoModels().clear();
     }
-    QString speakTitle() { return window().speakingArea()->speakButton()->text(); }
+    QString speakTitle() { return window().speakingArea()->speakButton()->speakTitle(); }
 
     std::unique_ptr<QVImageLoader> m_loader;
     std::unique_ptr<QVClassroomViewController> m_window;

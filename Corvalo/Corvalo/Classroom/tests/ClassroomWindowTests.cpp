@@ -10,10 +10,12 @@
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
 #include "Corvalo/Classroom/Quiz/QVTestPaperViewController.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
+#include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/Setting/Health/LAGView.h"
 #include "Corvalo/Setting/Health/QVCPUUsageView.h"
+#include "Corvalo/Setting/Health/QVHealthAlertView.h"
 #include "Corvalo/Setting/Health/QVNetworkReachabilityView.h"
 #include "Corvalo/Setting/Window/QVSettingViewController.h"
 
@@ -129,6 +131,68 @@ TEST_F(ClassroomWindowTest, AssembledWindowHasTheStageChatAndIndicators)
     EXPECT_EQ(indicators->lagView()->value()->text(), u"123ms"_s);
     EXPECT_EQ(indicators->cpuUsageView()->usage(), 42);
     shoot(u"classroom-assembled"_s);
+}
+
+TEST_F(ClassroomWindowTest, InstalledControlsTakeTheChatsClearRaisedHandsButton)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    auto *chat = dynamic_cast<QVClassroomChatList *>(window.sideListHost()->panel());
+    ASSERT_NE(chat, nullptr);
+    const auto clears = [&] {
+        qsizetype count = 0;
+        for (const auto &record : m_messaging->receivedCommand(101))
+            count += record.json.value(u"notifyType"_s).toInt() == 7;
+        return count;
+    };
+    // Before the controls are installed the button sends nothing.
+    chat->clearRaiseHand()->click();
+    QTest::qWait(200);
+    EXPECT_EQ(clears(), 0);
+    QVInstallClassroomControls(window, *m_av);
+    chat->clearRaiseHand()->click();
+    EXPECT_TRUE(waitFor([&] { return clears() == 1; }));
+}
+
+TEST_F(ClassroomWindowTest, TheIndicatorsShowTheirBubblesInTheWindow)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    auto *indicators = dynamic_cast<QVClassroomHealthIndicators *>(window.indicators());
+    ASSERT_NE(indicators, nullptr);
+    ASSERT_NE(indicators->lagView()->delegate(), nullptr);
+    ASSERT_NE(indicators->cpuUsageView()->delegate(), nullptr);
+    const auto centreOf = [&](QWidget *indicator) {
+        const QRect frame = indicator->geometry();
+        return indicator->parentWidget()->mapTo(&window, QPointF(frame.x() + frame.width() / 2.0, 0)).x();
+    };
+
+    // A warning shows at once over the delay bars and stays until its close button.
+    indicators->lagView()->delegate()->qvLAGViewLAGThan200MS();
+    QVLAGAlertView *lag = window.findChild<QVLAGAlertView *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(lag, nullptr);
+    EXPECT_TRUE(lag->isVisible());
+    EXPECT_EQ(lag->type(), 2);
+    EXPECT_DOUBLE_EQ(lag->startX(), centreOf(indicators->lagView()));
+    indicators->lagView()->delegate()->qvLAGViewMouseExit();
+    EXPECT_TRUE(lag->isVisible());
+    lag->closeBtn()->click();
+    EXPECT_FALSE(lag->isVisible());
+    EXPECT_EQ(window.findChild<QVLAGAlertView *>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+
+    // Resting on the load bar shows its reading after the rest, in the same window.
+    indicators->cpuUsageView()->delegate()->qvCpuMouseEnterWithUsage(42);
+    QVCPUUsageAlertView *cpu = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        cpu = window.findChild<QVCPUUsageAlertView *>(QString(), Qt::FindDirectChildrenOnly);
+        return cpu && cpu->isVisible();
+    }));
+    EXPECT_EQ(cpu->type(), 1);
+    EXPECT_EQ(cpu->cpuUsage(), 42);
+    EXPECT_DOUBLE_EQ(cpu->startX(), centreOf(indicators->cpuUsageView()));
+    shoot(u"classroom-load-bubble"_s);
+    indicators->cpuUsageView()->delegate()->qvCpuMouseExit();
+    EXPECT_FALSE(cpu->isVisible());
 }
 
 TEST_F(ClassroomWindowTest, TeachersQuizOpensTheQuizWindowAndTheAnswerGoesBack)

@@ -5,6 +5,8 @@
 
 #include "Corvalo/Classroom/Controls/QVClassroomControlRealSeams.h"
 #include "Corvalo/Classroom/Controls/QVClassroomControlsKit.h"
+#include "Corvalo/Classroom/Controls/QVSpeakButton.h"
+#include "Corvalo/Classroom/Controls/QVSpeakUsersListView.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
@@ -27,7 +29,12 @@ public:
     void updateMessageModel(const std::shared_ptr<QVMessageModel> &model) override { rows.append(model); }
     void playFlowerAnimation() override { ++flowers; }
     void setListTitles(const QString &, const QString &) override {}
+    void setClearRaiseHandAction(std::function<void()> action) override
+    {
+        clearRaiseHand = std::move(action);
+    }
     QList<std::shared_ptr<QVMessageModel>> rows;
+    std::function<void()> clearRaiseHand;
     int flowers = 0;
 };
 
@@ -55,10 +62,11 @@ protected:
         timings.checkIn = 50ms;
         m_controller = std::make_unique<QVClassroomViewController>(
             QVClassroomViewController::Dependencies{*m_app, m_services->services(timings), *m_av, *m_loader});
-        m_kit = std::make_unique<QVClassroomControlsKit>(*m_controller, QVClassroomControlSeams{},
-                                                         QVGiftTimings{100ms});
+        // The side list first, as the window's assembly does: the kit plugs into it.
         m_sideList = new RecordingSideList;
         m_controller->setSideList(m_sideList);
+        m_kit = std::make_unique<QVClassroomControlsKit>(*m_controller, QVClassroomControlSeams{},
+                                                         QVGiftTimings{100ms});
         m_services->attach(m_controller->relay());
         m_app->setIsOpened(true);
         m_controller->resize(1280, 800);
@@ -136,7 +144,7 @@ TEST_F(ControlsLesson, HandMicrophoneAndCameraReachTheStandIn)
     QVClassroomViewController &window = openLesson();
     m_lesson->setMode(u"1"_s);
     ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"1"_s; }));
-    window.speakingArea()->speakButton()->click();
+    window.speakingArea()->speakButton()->sendAction();
     ASSERT_TRUE(waitFor([&] { return sent().contains(u"5 "_s + kStudent); }));
     ASSERT_TRUE(waitFor([&] { return m_app->speakType() == 3; }));
 
@@ -188,6 +196,35 @@ TEST_F(ControlsLesson, HandMicrophoneAndCameraReachTheStandIn)
     EXPECT_FALSE(on.contains(u"stopLocalVideoStream(YES)"_s));
     const QStringList order = sent();
     EXPECT_LT(order.indexOf(u"11 "_s + kStudent), order.indexOf(u"24 "_s + kStudent));
+}
+
+TEST_F(ControlsLesson, TheSpeakingListAndTheClearButtonSendThroughTheKit)
+{
+    QVClassroomViewController &window = openLesson();
+    m_lesson->setMode(u"1"_s);
+    ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"1"_s; }));
+    QVSpeakUsersListView *list = window.speakingArea()->speakUsersListView();
+    ASSERT_TRUE(waitFor([&] { return list->count() > 0; }));
+    EXPECT_FALSE(list->isHidden());
+    const QString target = list->user(0)->model()->openID;
+    EXPECT_EQ(target, m_app->speakUsers().at(0)->openID);
+
+    // The slot's off-mic button reaches the stand-in through the kit's actions.
+    m_messaging->clearRecords();
+    list->user(0)->downMIC()->click();
+    ASSERT_TRUE(waitFor([&] { return sent().contains(u"9 "_s + target); }));
+
+    ASSERT_TRUE(m_sideList->clearRaiseHand);
+    m_sideList->clearRaiseHand();
+    ASSERT_TRUE(waitFor([&] { return sent().contains(u"7 "_s); }));
+
+    // Without the kit the list and the side list are unplugged.
+    m_kit.reset();
+    EXPECT_FALSE(m_sideList->clearRaiseHand);
+    m_messaging->clearRecords();
+    list->user(0)->downMIC()->click();
+    QTest::qWait(200);
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(ControlsLesson, TheTeachersCameraSwitchReachesTheStandIn)
