@@ -185,7 +185,7 @@ TEST(ClassroomSearchPanel, ShowsTheTipOrTheClassroomAndBothButtonsEnter)
     EXPECT_FALSE(panel.classroomTip()->isVisible());
     EXPECT_EQ(panel.classroomTitle()->text(), u"JP3001"_s);
     EXPECT_EQ(panel.intoClassroomButton1()->text(), u"日语初级 第3课"_s);
-    // The Part's bottom-left geometry in Qt's top-left coordinates.
+    // The panel's bottom-left geometry in Qt's top-left coordinates.
     EXPECT_EQ(panel.size(), QSize(220, 60));
     EXPECT_EQ(panel.classroomTitle()->geometry(), QRect(15, 8, 190, 18));
     EXPECT_EQ(panel.intoClassroomButton1()->geometry(), QRect(15, 20, 175, 40));
