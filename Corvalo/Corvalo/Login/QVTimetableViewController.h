@@ -50,7 +50,7 @@ public:
     // Forgets the page address and blanks the page, so the next user never sees this user's page,
     // not even before the new one paints.
     void clearPage();
-    // Authorises the classroom that QVApp's launch fields name (Part of the entry road).
+    // Authorises the classroom that QVApp's launch fields name (a step of the entry road).
     void loginAuth();
     // A URL-scheme launch stored its parameters in QVApp.
     void launchParametersArrived() override { loginAuth(); }
