@@ -37,7 +37,10 @@ QString mainControllerClassName()
 {
     QVWindow *window = QVWindow::mainWindow();
     QWidget *controller = window ? window->contentController() : nullptr;
-    return controller ? QString::fromLatin1(controller->metaObject()->className()) : QString();
+    // The class's own name, without a namespace: controllers are told apart by it.
+    return controller
+               ? QString::fromLatin1(controller->metaObject()->className()).section(QStringLiteral("::"), -1)
+               : QString();
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 // Stand-ins for the entry windows, named as the quit rule and the URL launch look for them.
+// Stand-ins named as the windows the shell tells apart; their own namespace keeps them apart from
+// the real classes the shell links.
+namespace shelltest {
+
 class QVLoginViewController : public QWidget
 {
     Q_OBJECT
@@ -24,6 +28,11 @@ public:
     void launchParametersArrived() override { received << QVApp::sharedApp().channelID(); }
     QStringList received;
 };
+
+} // namespace shelltest
+
+using shelltest::QVLoginViewController;
+using shelltest::QVTimetableViewController;
 
 namespace {
 
