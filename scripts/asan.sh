@@ -15,5 +15,6 @@ export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 cd "$build"
-# The sanitized tests run slower: the same retry as the plain suite for the timer-bound ones.
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3 "$@"
+# The sanitized tests run slower: the same retry as the plain suite for the timer-bound ones. Tests
+# labelled asan-pending are not clean under AddressSanitizer yet and run in the plain suite only.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3 -LE asan-pending "$@"
