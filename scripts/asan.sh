@@ -17,7 +17,7 @@ export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 cd "$build"
 # The sanitized tests run slower: the same retry as the plain suite for the timer-bound ones. The
 # tests in `pending` are not clean under AddressSanitizer yet and run in the plain suite only: the
-# device checks (leaks in the sound-server fixture), the two-screen snip, the broadcast stream and
+# device checks (leaks in the sound-server fixture), the two-screen snip and
 # one controls test whose journal gets a late media call at the sanitizer's speed.
-pending='^(SpeakerCheck|MicCheck|DeviceCheckLooks|DeviceCheckPages|SnipScreenTest|BroadcastTest)\.|^QVSnipXorg|^UnjoinedControls\.UnavailableSpeakerChangesNothing$'
+pending='^(SpeakerCheck|MicCheck|DeviceCheckLooks|DeviceCheckPages|SnipScreenTest)\.|^QVSnipXorg|^UnjoinedControls\.UnavailableSpeakerChangesNothing$'
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3 -E "$pending" "$@"
