@@ -1,8 +1,8 @@
 #include "QVClassroomViewController.h"
 
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/Controls/QVClassroomControlsPanel.h"
 #include "Corvalo/Classroom/Controls/QVSpeakUsersListView.h"
-#include "Corvalo/Classroom/Panels/QVClassroomControlsBar.h"
 #include "Corvalo/Classroom/Panels/QVClassroomNetworkMask.h"
 #include "Corvalo/Classroom/Panels/QVClassroomStage.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
@@ -123,7 +123,7 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     m_bottomBar->setFixedHeight(48);
     auto *bottom = new QHBoxLayout(m_bottomBar);
     bottom->setContentsMargins(10, 0, 10, 0);
-    setControls(new QVClassroomControlsBar(*m_session));
+    setControls(new QVClassroomControlsPanel(*m_session));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(6);

@@ -34,7 +34,7 @@ class AVManager;
 class QLabel;
 class QPushButton;
 class QVApp;
-class QVClassroomControlsBar;
+
 class QVClassroomPresence;
 class QVClassroomRelay;
 class QVClassroomSession;

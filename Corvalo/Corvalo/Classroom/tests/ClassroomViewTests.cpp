@@ -2,9 +2,9 @@
 // tabs, the flower button, the tips, the courseware button and the recording pop-up.
 #include "ClassroomFakes.h"
 
+#include "Corvalo/Classroom/Controls/QVClassroomControlsPanel.h"
 #include "Corvalo/Classroom/Controls/QVSpeakButton.h"
 #include "Corvalo/Classroom/Controls/QVSpeakUsersListView.h"
-#include "Corvalo/Classroom/Panels/QVClassroomControlsBar.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSideListHost.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
@@ -108,7 +108,7 @@ TEST_F(ClassroomView, TeachersModeSwitchAndTheTabs)
 
 TEST_F(ClassroomView, FlowerButtonTipsAndTheCoursewareButton)
 {
-    auto *controls = dynamic_cast<QVClassroomControlsBar *>(window().controls());
+    auto *controls = dynamic_cast<QVClassroomControlsPanel *>(window().controls());
     ASSERT_NE(controls, nullptr);
     EXPECT_FALSE(controls->sendGiftBtn()->isHidden());
     channel().liveState = 3;
