@@ -59,8 +59,7 @@ int main(int argc, char *argv[])
     windows.registerWindow(QStringLiteral("Timetable"), [&] {
         return QVMakeTimetableWindow(state, IMManager::sharedIM(), QVImageLoader::sharedLoader());
     });
-    windows.registerWindow(QStringLiteral("Classroom"),
-                           [] { return QVClassroomWindowFactory::makeClassroomWindow(); });
+    windows.registerWindow(QStringLiteral("Classroom"), [] { return QVMakeClassroomWindow(); });
     state.setWindowFactory(&windows);
     // The windows hand over to each other and every quit is asked for, so no last close quits by itself.
     QApplication::setQuitOnLastWindowClosed(false);

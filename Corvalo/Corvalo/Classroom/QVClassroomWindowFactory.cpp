@@ -10,16 +10,7 @@
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
-using namespace Qt::StringLiterals;
-
-QWidget *QVClassroomWindowFactory::instantiateInitialController(const QString &storyboard)
-{
-    if (storyboard == u"Classroom"_s)
-        return makeClassroomWindow();
-    return m_others ? m_others->instantiateInitialController(storyboard) : nullptr;
-}
-
-QWidget *QVClassroomWindowFactory::makeClassroomWindow()
+QWidget *QVMakeClassroomWindow()
 {
     QVApp &app = QVApp::sharedApp();
     auto *services = new QVClassroomRealServices(app, IMManager::sharedIM(), PPTManager::sharedPPT(),
