@@ -1,5 +1,10 @@
 // The entry of the benchmarks that need a QApplication: the offscreen platform unless one is
-// chosen, and Qt WebEngine's sandbox off as root, which refuses to start it.
+// chosen, and Qt WebEngine's sandbox off as root, which refuses to start it. The web variant also
+// registers the courseware scheme, which Qt WebEngine reads before the QApplication exists.
+#ifdef CORVALO_BENCH_WEB
+#include "Corvalo/CustomView/QVURLProtocol/QVURLScheme.h"
+#endif
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +18,9 @@ int main(int argc, char **argv)
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#ifdef CORVALO_BENCH_WEB
+    QVRegisterCoursewareScheme();
+#endif
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

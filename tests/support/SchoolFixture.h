@@ -2,123 +2,27 @@
 // test CA that the client trusts through the configuration's test-only setting.
 #pragma once
 
-#include "Corvalo/QVAppManager/QVApp/QVApp.h"
-#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
-#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
-#include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
-#include "Platform/MachineProfile/MachineProfile.h"
-#include "School.h"
-
-#include <QDir>
-#include <QJsonDocument>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QThread>
+#include "SchoolStandIn.h"
 
 #include <gtest/gtest.h>
 
-inline const QString kShippedConfig = QStringLiteral(CORVALO_SOURCE_DIR "/config/school.json");
+// The loopback address of the running test, from its suite and name.
+inline QString schoolTestAddress()
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QByteArray name = info->name();
+    const uint hash = qHash(name) ^ qHash(QByteArray(info->test_suite_name()));
+    return QStringLiteral("127.6.%1.%2").arg(1 + (hash >> 8) % 250).arg(1 + hash % 250);
+}
 
-class SchoolTest : public ::testing::Test
+class SchoolTest : public ::testing::Test, public SchoolStandIn
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QString error;
-        auto ca = school::SchoolCA::ensure(m_dir.filePath(QStringLiteral("ca/ca.pem")), &error);
-        ASSERT_TRUE(ca) << error.toStdString();
-        auto settings = school::SchoolSettings::fromConfigFile(kShippedConfig, &error);
-        ASSERT_TRUE(settings) << error.toStdString();
-        settings->liveAccessKeyId = QStringLiteral("LTAIstandin00001");
-        settings->liveAccessKeySecret = QStringLiteral("standinSecret0000000000000001");
-        m_school = std::make_unique<school::School>(*settings, *ca);
-
-        const QByteArray name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const uint hash =
-            qHash(name) ^
-            qHash(QByteArray(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
-        m_address = QStringLiteral("127.6.%1.%2").arg(1 + (hash >> 8) % 250).arg(1 + hash % 250);
-        const auto httpsPort = m_school->listen(QHostAddress(m_address), 0, true, &error);
-        ASSERT_TRUE(httpsPort) << error.toStdString();
-        const auto httpPort = m_school->listen(QHostAddress(m_address), 0, false, &error);
-        ASSERT_TRUE(httpPort) << error.toStdString();
-        m_https = QStringLiteral("%1:%2").arg(m_address).arg(*httpsPort);
-        m_http = QStringLiteral("%1:%2").arg(m_address).arg(*httpPort);
-
-        auto config = QVConfig::fromFile(kShippedConfig, &error);
-        ASSERT_TRUE(config) << error.toStdString();
-        QVConfig moved = config->withValue(QStringLiteral("testCAPath"), ca->certificatePath());
-        for (const QString &environment : QVConfig::environments()) {
-            for (const QString &host : moved.hostNames(environment)) {
-                const bool bare = !moved.host(environment, host).contains(u':');
-                const bool plain = host == QStringLiteral("mediaHost");
-                moved = moved.withHost(environment, host, bare ? m_address : plain ? m_http : m_https);
-            }
-        }
-        for (const QString &host : moved.fixedHostNames())
-            moved = moved.withFixedHost(host, m_https);
-        m_config = std::make_shared<const QVConfig>(moved);
-        QVConfig::setCurrent(m_config);
-
-        QDir(m_dir.path()).mkpath(QStringLiteral("machine/etc"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("machine/proc"));
-        QVApp::Setup setup;
-        setup.cachesRoot = m_dir.filePath(QStringLiteral("Caches"));
-        setup.moviesRoot = m_dir.filePath(QStringLiteral("Movies"));
-        setup.settingsFile = m_dir.filePath(QStringLiteral("defaults.ini"));
-        setup.machine = std::make_shared<MachineProfile>(m_dir.filePath(QStringLiteral("machine")));
-        m_app = std::make_unique<QVApp>(setup);
-        QVNetwork::setApp(m_app.get());
+        const QString error = startSchool(schoolTestAddress());
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
-    void TearDown() override
-    {
-        QVNetwork::setApp(nullptr);
-        QVConfig::setCurrent(nullptr);
-        QVTimings::reset();
-    }
-
-    // The launch parameters of a classroom visit, as the timetable page hands them over.
-    void enter(const QString &openID, const QString &channelID)
-    {
-        const QJsonObject user = fixtureUser(openID);
-        const QJsonObject launch{{QStringLiteral("openID"), openID.toLongLong()},
-                                 {QStringLiteral("channelID"), channelID.toLongLong()},
-                                 {QStringLiteral("sessionID"), user.value(QStringLiteral("sessionID"))},
-                                 {QStringLiteral("token"), user.value(QStringLiteral("token"))},
-                                 {QStringLiteral("userRole"), 2}};
-        m_app->setNetworkStartupParameters(
-            QString::fromUtf8(QJsonDocument(launch).toJson(QJsonDocument::Compact)));
-        m_app->handleLoginAuthJSON();
-    }
-
-    QJsonObject fixtureUser(const QString &openID) const
-    {
-        for (const QJsonValue &user : m_school->fixtures().value(QStringLiteral("users")).toArray()) {
-            if (user.toObject().value(QStringLiteral("openId")).toString() == openID)
-                return user.toObject();
-        }
-        return {};
-    }
-
-    // Waits, turning the main event loop, until done() holds.
-    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
-
-    // Waits, turning the main event loop, until the school has seen route count times.
-    bool waitForRoute(const QString &route, int count) const
-    {
-        return waitFor([&] { return m_school->requests(route).size() >= count; });
-    }
-
-    static bool isMainThread() { return QThread::currentThread() == qApp->thread(); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<school::School> m_school;
-    QString m_address, m_https, m_http;
-    std::shared_ptr<const QVConfig> m_config;
-    std::unique_ptr<QVApp> m_app;
+    void TearDown() override { stopSchool(); }
 };
