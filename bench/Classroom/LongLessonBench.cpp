@@ -8,8 +8,9 @@
 // the last round. The same window's growth over the same wall time with no lesson playing is
 // reported beside it, to tell the lesson's growth from the process's own drift.
 //
-// FiveEntries: enter, play the lesson's first part, leave by the leave button, delete; five times
-// in one process, then count the classroom windows, web views and stream players still alive.
+// FiveEntries: enter and open the window as the window registry makes it, play the lesson's first
+// part, leave by the leave button (the window deletes itself); five times in one process, then
+// count the classroom windows, web views and stream players still alive.
 // Time per entry is reported as a ratio to the first entry. With the watched argument the lesson is
 // a watched one, so that the stage plays the stand-in's broadcast stream through a player (on the
 // xcb platform only: libvlc draws into an X window; under Xvfb for example).
@@ -18,6 +19,9 @@
 #include "ClassroomStandIn.h"
 #include "LessonScript.h"
 #include "ScriptedLesson.h"
+
+#include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/QVClassroomWindowFactory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -135,8 +139,6 @@ template<typename Widget> int livingWidgets()
 class LessonRoom : public ClassroomStandIn
 {
 public:
-    using ClassroomStandIn::shoot; // into CORVALO_CLASSROOM_SHOTS when set
-
     explicit LessonRoom(const QString &address)
     {
         failure = startClassroom(address);
@@ -145,6 +147,7 @@ public:
     }
     ~LessonRoom()
     {
+        delete m_window;
         m_lesson.reset();
         stopClassroom();
     }
@@ -166,14 +169,18 @@ public:
 
     void countPlayers(PlayerCount &count) { m_makePlayer = countingFactory(count); }
 
-    // Enters and opens the window; empty once both links run, or in a watched lesson once the
-    // stage has a player for the stream.
+    // Enters and opens the window as the window registry makes it; empty once both links run, or
+    // in a watched lesson once the stage has a player for the stream.
     QString open(const PlayerCount &players, bool watched)
     {
         if (QString error = enterRoom(kStudent); !error.isEmpty())
             return error;
         const int made = players.made;
-        openWindow();
+        auto *window = static_cast<QVWindow *>(QVMakeClassroomWindow(parts(), *m_av));
+        m_window = window;
+        m_classroom = qobject_cast<QVClassroomViewController *>(window->contentController());
+        m_app->setIsOpened(true);
+        window->show();
         if (watched && !waitFor([&] { return players.made > made; }))
             return QStringLiteral("the stage makes no player");
         if (!watched && !waitFor([&] { return m_ppt->connectStatus() == 1; }))
@@ -201,13 +208,24 @@ public:
         return done;
     }
 
-    // Leaves as the user does, by the leave button, and deletes the window and its links.
+    // Leaves as the user does, by the leave button; the window deletes itself on closing (the
+    // bench deletes one that stays, and counts it). The links go after it.
     void leave()
     {
-        m_controller->leaveButton()->click();
+        m_classroom->leaveButton()->click();
         // What there was to leave behind.
         seenWindows = std::max(seenWindows, livingWidgets<QVClassroomViewController>());
         seenWebViews = std::max(seenWebViews, livingWidgets<QWebEngineView>());
+        waitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !m_window;
+            },
+            2000);
+        if (m_window) {
+            ++undeleted;
+            delete m_window;
+        }
         closeClassroom();
         linktest::spin(std::chrono::milliseconds(200));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -216,11 +234,24 @@ public:
     // Keeps the window open with no lesson for a while.
     static void idle(double seconds) { linktest::spin(std::chrono::milliseconds(qint64(seconds * 1000))); }
 
+    // Saves a picture of the window when CORVALO_CLASSROOM_SHOTS names a folder.
+    void shoot(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("CORVALO_CLASSROOM_SHOTS");
+        if (folder.isEmpty() || !m_window)
+            return;
+        QDir().mkpath(folder);
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
     QString failure;
     int seenWindows = 0, seenWebViews = 0;
+    int undeleted = 0; // windows still there after leaving
 
 private:
     std::unique_ptr<school::ScriptedLesson> m_lesson;
+    QPointer<QWidget> m_window;
+    QPointer<QVClassroomViewController> m_classroom;
 };
 
 void LongLesson(benchmark::State &state)
@@ -301,7 +332,7 @@ void FiveEntries(benchmark::State &state)
             room.watchStream(stream->url());
         }
         const int topLevelsBefore = int(QApplication::topLevelWidgets().size());
-        QList<double> seconds;
+        QList<double> seconds, resident;
         int played = 0;
         for (int entry = 0; entry < kEntries; ++entry) {
             auto start = CorvaloBench::now();
@@ -316,6 +347,7 @@ void FiveEntries(benchmark::State &state)
             start = CorvaloBench::now();
             room.leave();
             seconds.append(spent + CorvaloBench::secondsSince(start));
+            resident.append(residentMB());
         }
         linktest::spin(std::chrono::milliseconds(500));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -330,11 +362,19 @@ void FiveEntries(benchmark::State &state)
         state.counters["left_players"] = leftPlayers;
         state.counters["players_made"] = players.made;
         state.counters["windows_seen"] = room.seenWindows;
+        state.counters["not_deleted_on_leave"] = room.undeleted;
         state.counters["webviews_seen"] = room.seenWebViews;
         state.counters["left_top_levels"] = topLevels;
         for (int entry = 1; entry < kEntries; ++entry)
             state.counters["entry" + std::to_string(entry + 1) + "_to_first"] = seconds[entry] / seconds[0];
         state.counters["first_entry_s"] = seconds[0];
+        // From the first leaving on, an entry that leaks shows here; so does what the stream
+        // decoder's threads leave in malloc arenas of their own (MALLOC_ARENA_MAX=1 tells it apart).
+        state.counters["growth_per_entry_MB"] = (resident.last() - resident.first()) / (kEntries - 1);
+        std::printf("memory after each leaving:");
+        for (const double mb : resident)
+            std::printf(" %.1f", mb);
+        std::printf(" MB\n");
         std::printf("%s entries: %d windows, %d web views, %d of %d players and %d more top-level widgets "
                     "left after %d entries: %s\n",
                     watched ? "watched" : "interactive", windows, webViews, leftPlayers, players.made,
