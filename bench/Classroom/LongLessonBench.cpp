@@ -331,6 +331,8 @@ void FiveEntries(benchmark::State &state)
             }
             room.watchStream(stream->url());
         }
+        // What an earlier benchmark left to deferred deletion goes first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int topLevelsBefore = int(QApplication::topLevelWidgets().size());
         QList<double> seconds, resident;
         int played = 0;
