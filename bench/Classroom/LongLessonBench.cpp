@@ -205,6 +205,11 @@ public:
         const bool done = waitFor([&] { return player.finished(); }, timeoutMs);
         // The last command's answers arrive.
         linktest::spin(std::chrono::milliseconds(100));
+        // The stand-in runs in this process: its records of requests and frames would count as the
+        // client's growth.
+        m_school->clearRequests();
+        m_messaging->clearRecords();
+        m_whiteboard->clearRecords();
         return done;
     }
 
@@ -274,11 +279,15 @@ void LongLesson(benchmark::State &state)
         int played = room.play(steps) ? 1 : 0;
         room.shoot(QStringLiteral("long-lesson-first-round"));
         const double first = residentMB();
+        const int topLevelsFirst = int(QApplication::topLevelWidgets().size());
+        const int widgetsFirst = int(QApplication::allWidgets().size());
         const auto start = CorvaloBench::now();
         for (int round = 1; round < rounds; ++round)
             played += room.play(steps) ? 1 : 0;
         const double lessonSeconds = CorvaloBench::secondsSince(start);
         const double last = residentMB();
+        const int topLevelsLast = int(QApplication::topLevelWidgets().size());
+        const int widgetsLast = int(QApplication::allWidgets().size());
         LessonRoom::idle(lessonSeconds);
         const double idleEnd = residentMB();
 
@@ -293,6 +302,9 @@ void LongLesson(benchmark::State &state)
         state.counters["goal_MB"] = kGoalMB;
         state.counters["ratio_to_first_round"] = last / first;
         state.counters["idle_growth_MB"] = idleEnd - last;
+        // A quiz window or dialog each round that is never deleted shows here.
+        state.counters["top_level_growth"] = topLevelsLast - topLevelsFirst;
+        state.counters["widget_growth"] = widgetsLast - widgetsFirst;
         std::printf("long lesson: %d of %d rounds played, memory %.1f MB after the first, %.1f MB after the "
                     "last: growth %.2f MB, goal under %.0f MB %s (idle window over the same time: %.2f MB)\n",
                     played, rounds, first, last, growth, kGoalMB, growth < kGoalMB ? "met" : "missed",
