@@ -34,11 +34,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
-constexpr double kScale = 0.025;      // a round of the script's 107 s takes under 3 s
+constexpr double kScale = 0.025;      // a round of the script (107 s of its time) takes under 3 s
 constexpr double kLessonMinutes = 60; // the script repeated up to this much of its own time
 constexpr double kGoalMB = 10;
 constexpr int kEntries = 5;
@@ -217,7 +218,8 @@ public:
     // bench deletes one that stays, and counts it). The links go after it.
     void leave()
     {
-        m_classroom->leaveButton()->click();
+        if (m_classroom)
+            m_classroom->leaveButton()->click();
         // What there was to leave behind.
         seenWindows = std::max(seenWindows, livingWidgets<QVClassroomViewController>());
         seenWebViews = std::max(seenWebViews, livingWidgets<QWebEngineView>());
@@ -249,6 +251,8 @@ public:
         m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
+    bool isOpen() const { return m_window; }
+
     QString failure;
     int seenWindows = 0, seenWebViews = 0;
     int undeleted = 0; // windows still there after leaving
@@ -276,14 +280,25 @@ void LongLesson(benchmark::State &state)
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
-        int played = room.play(steps) ? 1 : 0;
+        int played = 0;
+        // A round that ends the window (a forced log-off, say) ends the benchmark.
+        const auto playRound = [&] {
+            played += room.play(steps) ? 1 : 0;
+            if (!room.isOpen())
+                state.SkipWithError("the window closed during the lesson");
+            return room.isOpen();
+        };
+        if (!playRound())
+            return;
         room.shoot(QStringLiteral("long-lesson-first-round"));
         const double first = residentMB();
         const int topLevelsFirst = int(QApplication::topLevelWidgets().size());
         const int widgetsFirst = int(QApplication::allWidgets().size());
         const auto start = CorvaloBench::now();
-        for (int round = 1; round < rounds; ++round)
-            played += room.play(steps) ? 1 : 0;
+        for (int round = 1; round < rounds; ++round) {
+            if (!playRound())
+                return;
+        }
         const double lessonSeconds = CorvaloBench::secondsSince(start);
         const double last = residentMB();
         const int topLevelsLast = int(QApplication::topLevelWidgets().size());
