@@ -102,6 +102,7 @@ protected:
         profile.channelID = kChannel;
         profile.userToken = m_app->userToken();
         profile.teacherOpenID = kTeacher;
+        profile.clientID = m_app->clientID(); // as the program's links log in
         m_profile = std::make_shared<linktest::Profile>(profile);
         m_im = std::make_unique<IMManager>(linktest::environment(m_address, IMManager::kPort, m_profile));
         m_ppt = std::make_unique<PPTManager>(
@@ -162,14 +163,17 @@ protected:
 
     QVClassroomViewController &controller() { return *m_controller; }
 
-    // Saves a picture of the window when CORVALO_CLASSROOM_SHOTS names a folder.
-    void shoot(const QString &name)
+    // Saves a picture of the window (or of another window, such as a dialog over it) when
+    // CORVALO_CLASSROOM_SHOTS names a folder.
+    void shoot(const QString &name, QWidget *widget = nullptr)
     {
         const QString folder = qEnvironmentVariable("CORVALO_CLASSROOM_SHOTS");
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
-        m_controller->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        (widget ? widget : m_controller.get())
+            ->grab()
+            .save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
     bool realCheckIn = false; // the check-in at its real second
