@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's
 # assertions into build-asan/ (or $CORVALO_ASAN_BUILD_DIR) and runs the whole suite there. Any report
-# fails its test; leaks inside the system libraries named in .ci/lsan.supp are not ours to mend.
+# fails its test; leaks inside the system libraries named in .ci/lsan.supp are not ours to mend. The
+# broadcast stream test is not built there (see Corvalo/Corvalo/Classroom/Stage/tests/CMakeLists.txt).
 # Extra arguments go to ctest (e.g. -R QVApp).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,9 +16,5 @@ export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 cd "$build"
-# The sanitized tests run slower: the same retry as the plain suite for the timer-bound ones. The
-# tests in `pending` are not clean under AddressSanitizer yet and run in the plain suite only: the
-# device checks (leaks in the sound-server fixture), the two-screen snip and
-# one controls test whose journal gets a late media call at the sanitizer's speed.
-pending='^(SpeakerCheck|MicCheck|DeviceCheckLooks|DeviceCheckPages|SnipScreenTest)\.|^QVSnipXorg|^UnjoinedControls\.UnavailableSpeakerChangesNothing$'
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3 -E "$pending" "$@"
+# The sanitized tests run slower: the same retry as the plain suite for the timer-bound ones.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3 "$@"

@@ -13,8 +13,6 @@ using CoreAudio::Scope;
 
 namespace {
 
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new PulseEnvironment);
-
 std::optional<AudioObject> named(const QList<AudioObject> &devices, const QString &uid)
 {
     for (const AudioObject &device : devices) {

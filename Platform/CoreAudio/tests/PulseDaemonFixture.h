@@ -199,3 +199,6 @@ public:
 private:
     static inline PulseDaemon *s_daemon = nullptr;
 };
+
+// The one daemon of a test program, registered once however many of its files include this header.
+inline const auto *const kPulseEnvironment = ::testing::AddGlobalTestEnvironment(new PulseEnvironment);

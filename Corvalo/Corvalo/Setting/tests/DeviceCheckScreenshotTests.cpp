@@ -9,8 +9,6 @@
 
 namespace {
 
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new PulseEnvironment);
-
 class DeviceCheckLooks : public DeviceCheckTest
 {
 protected:

@@ -6,8 +6,6 @@
 
 namespace {
 
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new PulseEnvironment);
-
 const QString kMicrophone = u"Microphone"_s;
 
 class SettingsWindow : public QObject, public TestMICViewDelegate

@@ -9,8 +9,6 @@
 
 namespace {
 
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new PulseEnvironment);
-
 const QString kIdle = u"     播放"_s;
 const QString kPlaying = u"      播放中"_s;
 

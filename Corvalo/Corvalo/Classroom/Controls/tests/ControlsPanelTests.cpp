@@ -138,7 +138,13 @@ TEST_F(ControlsPanel, OnePopUpAtATime)
     EXPECT_FALSE(m_panel->speakerSlider());
 }
 
-using UnjoinedControls = SessionTest;
+class UnjoinedControls : public SessionTest
+{
+protected:
+    // The check-in request would land in the journal once activating the window takes longer than
+    // its delay, as it does under the sanitizers.
+    UnjoinedControls() { checkInDelay = std::chrono::hours(1); }
+};
 
 TEST_F(UnjoinedControls, UnavailableSpeakerChangesNothing)
 {

@@ -11,8 +11,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new PulseEnvironment);
-
 PulseDaemon &daemon()
 {
     return PulseEnvironment::daemon();
