@@ -81,6 +81,7 @@ protected:
         profile.channelID = kChannel;
         profile.userToken = m_app->userToken();
         profile.teacherOpenID = kTeacher;
+        profile.clientID = m_app->clientID(); // as the program's links log in
         m_profile = std::make_shared<linktest::Profile>(profile);
         m_im = std::make_unique<IMManager>(linktest::environment(m_address, IMManager::kPort, m_profile));
         m_ppt = std::make_unique<PPTManager>(
