@@ -86,7 +86,10 @@ protected:
         return types;
     }
     bool sent(int notifyType) const { return sentCommands().contains(notifyType); }
-    bool sentOnce(int notifyType) { return waitFor([&] { return sentCommands().count(notifyType) == 1; }); }
+    bool sentOnce(int notifyType)
+    {
+        return waitFor([&] { return sentCommands().count(notifyType) == 1; });
+    }
 
     QStringList filesAsked() const
     {
@@ -98,7 +101,10 @@ protected:
 
     QString speakButton() { return controller().speakingArea()->speakButton()->speakTitle(); }
     QString online() { return chat()->onlineButton()->text(); }
-    QVClassroomChatList *chat() { return dynamic_cast<QVClassroomChatList *>(controller().sideListHost()->panel()); }
+    QVClassroomChatList *chat()
+    {
+        return dynamic_cast<QVClassroomChatList *>(controller().sideListHost()->panel());
+    }
     QVShowView *stage() { return dynamic_cast<QVShowView *>(controller().stage()); }
     QVMember member(const QString &openID) { return m_app->getUserWithOpenID(openID, m_app->liveUsers()); }
     QVTestPaperViewController *quizWindow()
@@ -123,8 +129,8 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     QVClassroomViewController &window = openWindow([&](const QVClassroomServices &real) {
         QVClassroomTimings timings = real.timings;
         timings.lossEnd = 30s; // the network comes back long before the end-of-lesson check
-        return QVClassroomServices{real.im,     real.ppt,       real.av,    real.requests,
-                                   m_system,    m_reachability, real.sleep, timings};
+        return QVClassroomServices{real.im,  real.ppt,       real.av,    real.requests,
+                                   m_system, m_reachability, real.sleep, timings};
     });
     QVInstallClassroomControls(window, *m_av);
     ASSERT_TRUE(waitForRoute(u"/rest/v1/channel/userState/{id}"_s, 1));
@@ -132,7 +138,8 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     ASSERT_TRUE(waitFor([&] { return m_ppt->connectStatus() == 1; }));
     ASSERT_TRUE(waitFor([&] { return m_whiteboard->joinedUsers().contains(kStudent); }));
     EXPECT_TRUE(m_av->hasThunderEngine());
-    EXPECT_EQ(m_messaging->receivedCommand(7).value(0).json.value(u"group_id"_s).toVariant().toString(), kChannel);
+    EXPECT_EQ(m_messaging->receivedCommand(7).value(0).json.value(u"group_id"_s).toVariant().toString(),
+              kChannel);
     EXPECT_EQ(online(), u"在线 (3)"_s);
     shoot(u"lesson-01-entered"_s);
 
@@ -174,7 +181,7 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
         return window.warningVC() &&
                window.warningVC()->titleMessage() == u"老师需要你视频发言，是否同意打开摄像头？"_s;
     }));
-    shoot(u"lesson-02-camera-question"_s);
+    shoot(u"lesson-02-camera-question"_s, window.warningVC());
     window.warningVC()->confirmAction();
     ASSERT_TRUE(sentOnce(24));
     ASSERT_TRUE(waitFor([&] { return member(kStudent)->camState == 1; }));
@@ -210,7 +217,8 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     EXPECT_EQ(filesAsked(), QStringList{u"/courseware/lesson-pages.zip"_s});
     const auto lines = [&] {
         const QVDrawView *draw = stage()->pptView()->drawView();
-        return draw && draw->model() ? int(draw->model()->messageBody->cmdSet()->cmdDrawLineArray.size()) : -1;
+        return draw && draw->model() ? int(draw->model()->messageBody->cmdSet()->cmdDrawLineArray.size())
+                                     : -1;
     };
     step(u"stroke"_s);
     ASSERT_TRUE(waitFor([&] { return lines() == 1; }));
@@ -233,7 +241,8 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     // HTML courseware: its package and start page come from the school and the page runs.
     const QString startPage = u"https://"_s + m_https + u"/courseware/lesson-web/web/index.html"_s;
     step(u"web"_s);
-    ASSERT_TRUE(waitFor([&] { return filesAsked().contains(u"/courseware/lesson-web/web/js/lesson.js"_s); }, 15000))
+    ASSERT_TRUE(
+        waitFor([&] { return filesAsked().contains(u"/courseware/lesson-web/web/js/lesson.js"_s); }, 15000))
         << filesAsked().join(u' ').toStdString();
     EXPECT_EQ(stage()->type(), 3);
     EXPECT_TRUE(stage()->webView()->isVisible());
@@ -286,7 +295,7 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     step(u"quiz"_s);
     ASSERT_TRUE(waitFor([&] { return quizWindow() != nullptr; }));
     EXPECT_EQ(quizWindow()->optionTitle()->text(), u"下面哪一个是水果？"_s);
-    shoot(u"lesson-07-quiz"_s);
+    shoot(u"lesson-07-quiz"_s, quizWindow());
     quizWindow()->selectWithOption(quizWindow()->option(2)->option());
     ASSERT_TRUE(waitFor([&] { return m_messaging->countCommand(103) == 1; }));
     const QJsonObject answer = m_messaging->receivedCommand(103).first().json;
@@ -378,7 +387,7 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     EXPECT_EQ(m_ppt->connectStatus(), 3);
     EXPECT_FALSE(m_av->hasThunderEngine());
     ASSERT_TRUE(waitFor([&] { return !m_messaging->joinedUsers().contains(kStudent); }));
-    shoot(u"lesson-11-signed-in-elsewhere"_s);
+    shoot(u"lesson-11-signed-in-elsewhere"_s, window.lastDialog());
     window.lastDialog()->confirmAction();
     ASSERT_TRUE(waitFor([&] { return m_journal.count(u"terminate 2"_s) == 1; }));
     EXPECT_EQ(m_next, m_steps.size()) << "every step of the script was played";

@@ -138,14 +138,15 @@ protected:
 
     QVClassroomViewController &controller() { return *m_controller; }
 
-    // Saves a picture of the window when CORVALO_CLASSROOM_SHOTS names a folder.
-    void shoot(const QString &name)
+    // Saves a picture of the window (or of another window, such as a dialog over it) when
+    // CORVALO_CLASSROOM_SHOTS names a folder.
+    void shoot(const QString &name, QWidget *widget = nullptr)
     {
         const QString folder = qEnvironmentVariable("CORVALO_CLASSROOM_SHOTS");
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
-        m_controller->grab().save(QDir(folder).filePath(name + u".png"_s));
+        (widget ? widget : m_controller.get())->grab().save(QDir(folder).filePath(name + u".png"_s));
     }
 
     bool realCheckIn = false; // the check-in at its real second
