@@ -375,6 +375,9 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->liveState == 3; }));
     EXPECT_EQ(speakButton(), u"禁止举手"_s);
     EXPECT_EQ(m_app->speakUsers().count(), 0);
+    // The stage shows its waiting picture whole.
+    ASSERT_TRUE(waitFor([&] { return stage()->state() == 3 && stage()->icon()->isVisible(); }));
+    EXPECT_EQ(stage()->icon()->size(), stage()->icon()->sizeHint());
     shoot(u"lesson-10-ended"_s);
 
     // The account signs in elsewhere: both links go for good and the user is told; confirming quits.
