@@ -288,6 +288,9 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
         const auto last = chat()->model().message(rows - 1);
         return last->content->body == key && last->message_id.startsWith(u"school-msg-"_s);
     }));
+    // For the picture only: the list scrolls to the new row on later turns of the event loop.
+    if (!qEnvironmentVariableIsEmpty("CORVALO_CLASSROOM_SHOTS"))
+        QTest::qWait(500);
     shoot(u"lesson-06-chat-picture"_s);
 
     // A quiz: answered with the second option, then ended by the teacher.
