@@ -59,8 +59,12 @@ protected:
     // Performs the script's next step, which must be that action.
     const school::LessonStep &step(const QString &action)
     {
-        EXPECT_LT(m_next, m_steps.size()) << action.toStdString();
-        const school::LessonStep &next = m_steps.at(std::min(m_next, m_steps.size() - 1));
+        static const school::LessonStep none;
+        if (m_next >= m_steps.size()) {
+            ADD_FAILURE() << "the script ends before " << action.toStdString();
+            return none;
+        }
+        const school::LessonStep &next = m_steps.at(m_next);
         EXPECT_EQ(next.action, action) << "step " << m_next + 1;
         m_perform(next, kStudent);
         ++m_next;

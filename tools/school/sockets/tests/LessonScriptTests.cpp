@@ -161,6 +161,7 @@ TEST(LessonPlayer, TheCoursewareAndLinkActionsReachTheMember)
 0 stroke red 10 20 30 40
 0 stroke blue 1 2 3 4 5 6
 0 page img/2.jpg
+0 nocourseware
 0 web lesson-web /courseware/lesson-web.zip https://cdn.test/w/web/index.html
 0 nocourseware
 0 flower 10002
@@ -218,8 +219,19 @@ TEST(LessonPlayer, TheCoursewareAndLinkActionsReachTheMember)
     page = whiteboardMessage(*drawn);
     EXPECT_EQ(page.messagebody().currentitemname(), "img/2.jpg");
     EXPECT_EQ(page.messagebody().cmdset().cmddrawline_size(), 0);
+    // Taking page courseware off clears its page too.
+    play("nocourseware");
+    command = im.next(101);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->value(QStringLiteral("notifyType")).toInt(), 21);
+    drawn = board.next(11);
+    ASSERT_TRUE(drawn);
+    page = whiteboardMessage(*drawn);
+    EXPECT_EQ(page.cmd(), "WHITE_BOARD_DRAW_MESSAGE");
+    EXPECT_EQ(page.messagebody().osstype(), -1);
+    EXPECT_EQ(page.messagebody().fileid(), "lesson-pages");
 
-    // HTML courseware, and taking it off.
+    // HTML courseware, and taking it off: no page to clear.
     play("web");
     command = im.next(101);
     ASSERT_TRUE(command);
@@ -236,6 +248,7 @@ TEST(LessonPlayer, TheCoursewareAndLinkActionsReachTheMember)
     command = im.next(101);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->value(QStringLiteral("notifyType")).toInt(), 21);
+    EXPECT_FALSE(board.next(11, 300));
 
     // Another member's flower, then the account signed in elsewhere: 16 under the member's own id
     // with the client id of its login.
