@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QSslServer>
 #include <QSslSocket>
@@ -145,7 +146,11 @@ bool SchoolService::answer(QTcpSocket *socket, bool tls, const HttpRequest &requ
             const auto file = state.data.files.constFind(request.path);
             record.route = file != state.data.files.cend() ? QStringLiteral("/files") : QString();
             if (file != state.data.files.cend()) {
-                reply.contentType = "application/octet-stream";
+                // A start page must arrive as a page, not as a download.
+                reply.contentType = QMimeDatabase()
+                                        .mimeTypeForFile(request.path, QMimeDatabase::MatchExtension)
+                                        .name()
+                                        .toUtf8();
                 reply.body = *file;
             } else {
                 reply.status = 404;

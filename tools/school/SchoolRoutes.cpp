@@ -168,14 +168,19 @@ RouteReply channelRead(RouteContext &ctx, const QString &part)
     return ok(QJsonObject{{QStringLiteral("users"), channel->value(part)}});
 }
 
-// The member record of openId in any channel, or the profile when none lists it.
+// The member record of openId in any channel, or among the members who arrive during a lesson.
 std::optional<QJsonObject> memberRecord(const RouteContext &ctx, const QString &openId)
 {
+    QJsonArray members;
     for (const QJsonValue &channel : ctx.data.fixtures.value(QStringLiteral("channels")).toArray()) {
-        for (const QJsonValue &member : channel.toObject().value(QStringLiteral("liveUsers")).toArray()) {
-            if (member.toObject().value(QStringLiteral("openID")).toString() == openId)
-                return member.toObject();
-        }
+        for (const QJsonValue &member : channel.toObject().value(QStringLiteral("liveUsers")).toArray())
+            members.append(member);
+    }
+    for (const QJsonValue &member : ctx.data.fixtures.value(QStringLiteral("arrivingMembers")).toArray())
+        members.append(member);
+    for (const QJsonValue &member : members) {
+        if (member.toObject().value(QStringLiteral("openID")).toString() == openId)
+            return member.toObject();
     }
     return std::nullopt;
 }

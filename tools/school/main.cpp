@@ -1,6 +1,7 @@
 // corvalo-school: runs the stand-in school's HTTP services on every host and port that the
 // configuration file names (or on --address, keeping their ports), until it is stopped. The test CA
 // is made beside the configuration (testCAPath) or at --ca on first run.
+#include "LessonCourseware.h"
 #include "School.h"
 
 #include <QCommandLineParser>
@@ -124,6 +125,7 @@ int main(int argc, char **argv)
     }
 
     school::School school(*settings, *ca);
+    school::serveLessonCourseware(school);
     for (const Listener &listener : listeners) {
         if (!school.listen(QHostAddress(listener.host), listener.port, listener.tls, &error)) {
             std::fprintf(stderr, "corvalo-school: %s:%u: %s\n", qPrintable(listener.host), listener.port,

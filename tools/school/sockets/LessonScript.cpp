@@ -1,8 +1,10 @@
 #include "LessonScript.h"
 
+#include "school_whiteboard.pb.h"
 #include "ScriptedLesson.h"
 #include "ScriptedTeacher.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
@@ -12,11 +14,56 @@ namespace school {
 namespace {
 
 const QStringList kPlainActions = {QStringLiteral("start"), QStringLiteral("end"),
-                                   QStringLiteral("clearhands"), QStringLiteral("resetspeaking")};
+                                   QStringLiteral("clearhands"), QStringLiteral("resetspeaking"),
+                                   QStringLiteral("nocourseware")};
 const QStringList kMemberActions = {
-    QStringLiteral("arrive"),  QStringLiteral("leave"),  QStringLiteral("upmic"),
-    QStringLiteral("downmic"), QStringLiteral("banmic"), QStringLiteral("unbanmic"),
-    QStringLiteral("enlarge"), QStringLiteral("shrink"), QStringLiteral("invitecamera")};
+    QStringLiteral("arrive"),  QStringLiteral("leave"),    QStringLiteral("upmic"),
+    QStringLiteral("downmic"), QStringLiteral("banmic"),   QStringLiteral("unbanmic"),
+    QStringLiteral("enlarge"), QStringLiteral("shrink"),   QStringLiteral("invitecamera"),
+    QStringLiteral("flower"),  QStringLiteral("droplink"), QStringLiteral("elsewhere")};
+
+bool allNumbers(const QStringList &words)
+{
+    for (const QString &word : words) {
+        bool ok = false;
+        word.toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The page courseware on show and the lines drawn over its page, as the whiteboard carries them.
+struct Board
+{
+    QString id;
+    QString package;
+    QString page;
+    QList<QStringList> strokes; // colour, then x y pairs
+};
+
+wire::mMessage drawMessage(const QString &group, const Board &board)
+{
+    wire::mMessage message;
+    message.set_cmd("WHITE_BOARD_DRAW_MESSAGE");
+    message.set_chatroomid(group.toStdString());
+    message.set_requesttime(QDateTime::currentMSecsSinceEpoch());
+    wire::mMessageBody *body = message.mutable_messagebody();
+    body->set_fileid(board.id.toStdString());
+    body->set_filename((board.id + QStringLiteral(".zip")).toStdString());
+    body->set_filedownloadurl(board.package.toStdString());
+    body->set_currentitemname(board.page.toStdString());
+    for (qsizetype i = 0; i < board.strokes.size(); ++i) {
+        const QStringList &stroke = board.strokes[i];
+        wire::mCmdDrawLine *line = body->mutable_cmdset()->add_cmddrawline();
+        line->set_color(stroke.first().toStdString());
+        line->set_index(int(i));
+        line->set_linewidth(8);
+        for (qsizetype at = 1; at < stroke.size(); ++at)
+            line->add_line(stroke[at].toFloat());
+    }
+    return message;
+}
 
 QString checkStep(const LessonStep &step)
 {
@@ -41,6 +88,15 @@ QString checkStep(const LessonStep &step)
                    : QStringLiteral("needs a title and two options");
     if (step.action == QStringLiteral("quizend"))
         return step.arguments.size() == 1 ? QString() : QStringLiteral("names the quiz");
+    if (step.action == QStringLiteral("pages") || step.action == QStringLiteral("web"))
+        return step.arguments.size() == 3 ? QString() : QStringLiteral("names an id, a package and a page");
+    if (step.action == QStringLiteral("page"))
+        return step.arguments.size() == 1 ? QString() : QStringLiteral("names one page");
+    if (step.action == QStringLiteral("stroke"))
+        return step.arguments.size() >= 5 && step.arguments.size() % 2 == 1 &&
+                       allNumbers(step.arguments.mid(1))
+                   ? QString()
+                   : QStringLiteral("is a colour and two points or more");
     return QStringLiteral("unknown action");
 }
 
@@ -49,6 +105,7 @@ QString checkStep(const LessonStep &step)
 std::optional<QList<LessonStep>> parseLessonScript(const QString &script, QString *error)
 {
     QList<LessonStep> steps;
+    bool pagesShown = false; // a page or a line needs page courseware before it
     const QStringList lines = script.split(QLatin1Char('\n'));
     for (qsizetype number = 0; number < lines.size(); ++number) {
         const QString line = lines[number].trimmed();
@@ -67,6 +124,13 @@ std::optional<QList<LessonStep>> parseLessonScript(const QString &script, QStrin
             const qsizetype at = line.indexOf(step.action, line.indexOf(words[0]) + words[0].size());
             step.text = line.mid(at + step.action.size()).trimmed();
             reason = checkStep(step);
+            if (step.action == QStringLiteral("pages"))
+                pagesShown = true;
+            else if (step.action == QStringLiteral("web") || step.action == QStringLiteral("nocourseware"))
+                pagesShown = false;
+            else if (reason.isEmpty() && !pagesShown &&
+                     (step.action == QStringLiteral("page") || step.action == QStringLiteral("stroke")))
+                reason = QStringLiteral("needs page courseware on show");
         }
         if (!reason.isEmpty()) {
             if (error)
@@ -113,9 +177,14 @@ void LessonPlayer::scheduleNext()
     });
 }
 
-LessonPlayer::Perform LessonPlayer::teacherActions(ScriptedTeacher &teacher, ScriptedLesson &lesson)
+LessonPlayer::Perform LessonPlayer::teacherActions(ScriptedTeacher &teacher, ScriptedLesson &lesson,
+                                                   const QString &origin)
 {
-    return [&teacher, &lesson](const LessonStep &step, const QString &student) {
+    auto board = std::make_shared<Board>();
+    const auto address = [origin](const QString &given) {
+        return given.startsWith(QLatin1Char('/')) ? origin + given : given;
+    };
+    return [&teacher, &lesson, board, address](const LessonStep &step, const QString &student) {
         const QString &action = step.action;
         const QString member =
             step.arguments.value(0) == QStringLiteral("student") ? student : step.arguments.value(0);
@@ -169,6 +238,50 @@ LessonPlayer::Perform LessonPlayer::teacherActions(ScriptedTeacher &teacher, Scr
                              {QStringLiteral("options"), options}});
         } else if (action == QStringLiteral("quizend")) {
             teacher.quiz(3, {{QStringLiteral("questionID"), member}});
+        } else if (action == QStringLiteral("pages")) {
+            *board = Board{step.arguments[0], address(step.arguments[1]), step.arguments[2], {}};
+            lesson.loadCourseware({{QStringLiteral("coursewareID"), board->id},
+                                   {QStringLiteral("cwtype"), 0},
+                                   {QStringLiteral("url"), QString()},
+                                   {QStringLiteral("resurl"), QString()}});
+            teacher.whiteboard(drawMessage(teacher.group(), *board));
+        } else if (action == QStringLiteral("page")) {
+            board->page = step.arguments[0];
+            board->strokes.clear();
+            teacher.whiteboard(drawMessage(teacher.group(), *board));
+        } else if (action == QStringLiteral("stroke")) {
+            board->strokes.append(step.arguments);
+            teacher.whiteboard(drawMessage(teacher.group(), *board));
+        } else if (action == QStringLiteral("web")) {
+            *board = Board{};
+            const QString id = step.arguments[0];
+            lesson.loadCourseware({{QStringLiteral("coursewareID"), id},
+                                   {QStringLiteral("cwtype"), 1},
+                                   {QStringLiteral("resurl"), address(step.arguments[1])},
+                                   {QStringLiteral("url"), address(step.arguments[2])}});
+            wire::mMessage state;
+            state.set_cmd("WHITE_BOARD_SINGLE_MESSAGE");
+            state.set_chatroomid(teacher.group().toStdString());
+            state.set_requesttime(QDateTime::currentMSecsSinceEpoch());
+            state.mutable_messagebody()->set_fileid(id.toStdString());
+            state.mutable_messagebody()->set_index(1);
+            teacher.whiteboard(state);
+        } else if (action == QStringLiteral("nocourseware")) {
+            lesson.cancelCourseware();
+            if (!board->id.isEmpty()) {
+                // A drawing message without a page: the page view empties.
+                wire::mMessage cleared = drawMessage(teacher.group(), *board);
+                cleared.mutable_messagebody()->clear_cmdset();
+                cleared.mutable_messagebody()->set_osstype(-1);
+                teacher.whiteboard(cleared);
+            }
+            *board = Board{};
+        } else if (action == QStringLiteral("flower")) {
+            lesson.flower(member, member);
+        } else if (action == QStringLiteral("droplink")) {
+            lesson.dropLink(member);
+        } else if (action == QStringLiteral("elsewhere")) {
+            lesson.signedInElsewhere(member);
         }
     };
 }

@@ -11,6 +11,17 @@
 //   teachermic <on|off>     the teacher's own microphone
 //   quiz <id> <title> | <option> | <option> [| ...]
 //   quizend <id>
+//   pages <id> <package> <page>   page courseware (20), then its page on the whiteboard
+//   page <page>                   another page of that courseware, without lines
+//   stroke <colour> <x> <y> <x> <y> [<x> <y> ...]
+//                                 a line over the page on show, in the page's pixels
+//   web <id> <package> <start page>
+//                                 HTML courseware (20), then its state on the whiteboard
+//   nocourseware                  the courseware taken off (21) and its page cleared
+//   flower <member>               another member's flower for the teacher
+//   droplink <member>             the server closes the member's messaging connection
+//   elsewhere <member>            the member's account signed in elsewhere (16)
+// An address starting with "/" is on the school's courseware origin (see teacherActions).
 #pragma once
 
 #include <QList>
@@ -55,8 +66,10 @@ public:
     void start();
     bool finished() const { return m_next >= m_steps.size(); }
 
-    // What each action does with the scripted teacher.
-    static Perform teacherActions(ScriptedTeacher &teacher, ScriptedLesson &lesson);
+    // What each action does with the scripted teacher; courseware addresses starting with "/" are
+    // put after origin ("https://127.0.0.1:44300").
+    static Perform teacherActions(ScriptedTeacher &teacher, ScriptedLesson &lesson,
+                                  const QString &origin = {});
 
 private:
     void waitForStudent();

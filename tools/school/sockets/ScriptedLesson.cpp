@@ -13,6 +13,37 @@ void ScriptedLesson::setMode(const QString &mode) const
     teacher(23, {}, {}, QJsonObject{{QStringLiteral("mode"), mode}});
 }
 
+void ScriptedLesson::flower(const QString &member, const QString &senderName) const
+{
+    forged(member, 30, m_teacher, {},
+           QJsonObject{{QStringLiteral("giftType"), 10},
+                       {QStringLiteral("num"), 1},
+                       {QStringLiteral("isFree"), 0},
+                       {QStringLiteral("senderName"), senderName}});
+}
+
+bool ScriptedLesson::signedInElsewhere(const QString &member) const
+{
+    QString clientID;
+    for (const Received &login : m_messaging.receivedCommand(5)) {
+        const QJsonObject extras = login.json.value(QStringLiteral("extras")).toObject();
+        if (extras.value(QStringLiteral("openID")).toVariant().toString() == member)
+            clientID = extras.value(QStringLiteral("clientID")).toString();
+    }
+    if (clientID.isEmpty())
+        return false;
+    const QJsonObject data{{QStringLiteral("cmd"), 101},
+                           {QStringLiteral("from"), member},
+                           {QStringLiteral("createTime"), QDateTime::currentMSecsSinceEpoch()},
+                           {QStringLiteral("group_id"), m_group},
+                           {QStringLiteral("notifyType"), 16},
+                           {QStringLiteral("target"), member},
+                           {QStringLiteral("to"), member},
+                           {QStringLiteral("clientID"), clientID}};
+    m_messaging.sendToUser(member, {{QStringLiteral("command"), 101}, {QStringLiteral("data"), data}});
+    return true;
+}
+
 void ScriptedLesson::forged(const QString &from, int notifyType, const QString &target, const QString &to,
                             const QJsonObject &extras) const
 {

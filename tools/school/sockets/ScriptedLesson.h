@@ -32,6 +32,17 @@ public:
     void teacherCamera(bool open) const { teacher(open ? 24 : 25, m_teacher); }
     void inviteCamera(const QString &member) const { teacher(28, {}, member); }
     void resetSpeaking() const { teacher(29); }
+    // Courseware shown (20, its description in the extras) or taken off (21).
+    void loadCourseware(const QJsonObject &courseware) const { teacher(20, {}, {}, courseware); }
+    void cancelCourseware() const { teacher(21); }
+
+    // Another member's flower for the teacher (30), to everyone.
+    void flower(const QString &member, const QString &senderName) const;
+    // The server closes the member's messaging connection; its client reconnects.
+    void dropLink(const QString &member) const { m_messaging.dropUser(member); }
+    // The account signed in on another machine: command 16 to the member under its own open id,
+    // naming the client id its last login gave. False when the member never logged in.
+    bool signedInElsewhere(const QString &member) const;
 
     // A member's arrival (9) or departure (10) frame.
     void memberArrives(const QString &member) const { presence(9, member); }

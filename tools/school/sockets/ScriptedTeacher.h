@@ -22,6 +22,7 @@ public:
                     const QString &group);
 
     QString openID() const { return m_openID; }
+    QString group() const { return m_group; }
 
     void arrive() const; // presence 9 on both servers
     void leave() const;  // presence 10 on both servers

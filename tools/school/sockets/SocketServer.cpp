@@ -389,6 +389,19 @@ void SocketServer::dropAll()
     onIo([this] { closeAll(false); });
 }
 
+void SocketServer::dropUser(const QString &openID)
+{
+    onIo([this, openID] {
+        std::vector<SessionPtr> found;
+        for (const auto &[number, session] : m_sessions) {
+            if (session->user == openID)
+                found.push_back(session);
+        }
+        for (const SessionPtr &session : found)
+            close(session);
+    });
+}
+
 void SocketServer::resetAll()
 {
     onIo([this] { closeAll(true); });

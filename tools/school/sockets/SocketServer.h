@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace school {
 
@@ -64,9 +65,10 @@ public:
     void setSplitWrites(int chunkBytes, std::chrono::milliseconds pause); // 0: whole frames
 
     // Faults on the open connections.
-    void dropAll();      // close every connection at once (the peers read an end of stream)
-    void resetAll();     // abort every connection (the peers read a reset)
-    void halfCloseAll(); // stop sending, keep reading
+    void dropAll();                       // close every connection at once (the peers read an end of stream)
+    void dropUser(const QString &openID); // close that member's connections only
+    void resetAll();                      // abort every connection (the peers read a reset)
+    void halfCloseAll();                  // stop sending, keep reading
     void sendRawToAll(const QByteArray &bytes);
     void sendRawToUser(const QString &openID, const QByteArray &bytes);
 

@@ -34,6 +34,9 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("channel"),
                       QStringLiteral("The lesson's channel (its messaging group)."), QStringLiteral("id"),
                       QStringLiteral("5001")});
+    parser.addOption({QStringLiteral("courseware-origin"),
+                      QStringLiteral("Where the script's courseware addresses starting with / are."),
+                      QStringLiteral("origin"), QStringLiteral("https://127.0.0.1:44300")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("password"))) {
         std::fprintf(stderr, "--password is required\n");
@@ -71,7 +74,8 @@ int main(int argc, char **argv)
         };
         player = std::make_unique<school::LessonPlayer>(
             *steps, parser.value(QStringLiteral("scale")).toDouble(), firstStudent,
-            school::LessonPlayer::teacherActions(teacher, lesson));
+            school::LessonPlayer::teacherActions(teacher, lesson,
+                                                 parser.value(QStringLiteral("courseware-origin"))));
         player->start();
     }
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });

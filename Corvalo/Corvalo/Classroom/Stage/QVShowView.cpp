@@ -176,19 +176,17 @@ void QVShowView::redrawWaitingLook()
         m_icon->show();
         m_lable->hide();
         m_subLable->show();
-        return;
+    } else {
+        m_icon->setPixmap(QVControl::imageNamed(u"即将上课"_s));
+        m_subLable->hide();
+        const bool waiting = m_state != 2;
+        const bool hasCourseware =
+            m_pptModel || (m_coursewareModel && !m_coursewareModel->coursewareID.isEmpty());
+        m_icon->setVisible(waiting);
+        m_lable->setVisible(!waiting && !hasCourseware);
     }
-    m_icon->setPixmap(QVControl::imageNamed(u"即将上课"_s));
-    m_subLable->hide();
-    if (m_state != 2) {
-        m_icon->show();
-        m_lable->hide();
-        return;
-    }
-    m_icon->hide();
-    const bool hasCourseware =
-        m_pptModel || (m_coursewareModel && !m_coursewareModel->coursewareID.isEmpty());
-    m_lable->setVisible(!hasCourseware);
+    // The label takes the new picture's size, centred again.
+    layOutParts();
 }
 
 void QVShowView::changeType(qint64 type)

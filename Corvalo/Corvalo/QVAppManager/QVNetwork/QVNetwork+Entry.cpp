@@ -9,11 +9,11 @@
 #include "Corvalo/QVAppManager/QVNetwork/QVNetworkPrivate.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "Platform/Foundation/DispatchGroup.h"
+#include "Platform/Foundation/GlobalQueue.h"
 #include "QVLog.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 using P = QVNetworkPrivate;
@@ -164,11 +164,11 @@ void QVNetwork::searchClassroomFromCode(const QString &code, QVSuccessBlock succ
 
 void QVNetwork::networkRequestSuccess(std::function<void(const QString &)> completion)
 {
-    QThreadPool::globalInstance()->start([completion] {
+    dispatchToGlobalQueue([completion] {
         const std::shared_ptr<DispatchGroup> group = DispatchGroup::create();
         const auto member = [group](std::function<void(std::function<void()> leave)> start) {
             group->enter();
-            QThreadPool::globalInstance()->start([group, start] { start([group] { group->leave(); }); });
+            dispatchToGlobalQueue([group, start] { start([group] { group->leave(); }); });
         };
 
         member([](std::function<void()> leave) {

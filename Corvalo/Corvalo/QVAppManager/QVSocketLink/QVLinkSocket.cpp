@@ -46,6 +46,13 @@ QVLinkSocket::QVLinkSocket(const char *queueName, Delegate &delegate)
 
 QVLinkSocket::~QVLinkSocket()
 {
+    shutdown();
+}
+
+void QVLinkSocket::shutdown()
+{
+    if (!m_thread.joinable())
+        return;
     std::promise<void> closed;
     asio::post(m_io, [this, &closed] {
         m_delegate = nullptr;

@@ -45,6 +45,9 @@ public:
     QVLinkSocket(const char *queueName, Delegate &delegate);
     // Closes without reporting and stops the thread; call it from any thread but the link's.
     ~QVLinkSocket();
+    // What the destructor does, the object staying: a link stops its socket before letting go of
+    // it, as the socket's thread may call back into the link until then. Only the first call acts.
+    void shutdown();
     QVLinkSocket(const QVLinkSocket &) = delete;
     QVLinkSocket &operator=(const QVLinkSocket &) = delete;
 

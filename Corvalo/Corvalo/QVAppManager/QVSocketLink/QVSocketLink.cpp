@@ -34,6 +34,9 @@ QVSocketLink::~QVSocketLink()
 
 void QVSocketLink::stopLink()
 {
+    // The socket's thread reads m_socket in its callbacks: it ends before the pointer is cleared.
+    if (m_socket)
+        m_socket->shutdown();
     m_socket.reset();
 }
 

@@ -118,6 +118,9 @@ TEST_F(StageTest, WaitingLookForStudentsAndTeachers)
         EXPECT_EQ(stage->subLable()->isVisible(), c.subLable);
         const QString image = QString::fromLatin1(c.role) == u"1"_s ? u"logo大"_s : u"即将上课"_s;
         EXPECT_EQ(stage->icon()->pixmap().toImage(), QVControl::imageNamed(image).toImage());
+        // The whole picture shows, centred on the stage.
+        EXPECT_EQ(stage->icon()->size(), stage->icon()->sizeHint());
+        EXPECT_LE(std::abs(stage->icon()->geometry().center().x() - stage->rect().center().x()), 1);
     }
     // The teacher's flower panel freezes the waiting look.
     app().setUserRole(u"1"_s);

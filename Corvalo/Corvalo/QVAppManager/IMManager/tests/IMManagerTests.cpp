@@ -195,6 +195,27 @@ TEST(IMManagerEarlyDrop, ADropBeforeTheLoginRecoversWithOneLoginPerConnection)
     EXPECT_EQ(listener.calls().joins, 1);
 }
 
+TEST(IMManagerTeardown, ALinkDestroyedWhileItConnectsStopsItsSocketFirst)
+{
+    // The socket's thread reads the link's socket as the connection comes up; the link must not
+    // let go of the socket while that thread still runs.
+    const QString address = testAddress();
+    school::MessagingServer server(address);
+    ASSERT_TRUE(server.start());
+    auto me = std::make_shared<Profile>(student());
+    // Every other link goes at once, the others once the server has its connection.
+    for (int round = 0; round < 30; ++round) {
+        const int accepted = server.acceptedConnections();
+        auto link = std::make_unique<IMManager>(environment(address, IMManager::kPort, me));
+        link->socketConnectHost();
+        if (round % 2 == 1)
+            ASSERT_TRUE(waitUntil([&] { return server.acceptedConnections() > accepted; }));
+        link.reset();
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
+    EXPECT_EQ(server.countCommand(5), 0) << "no link lived to its login";
+}
+
 TEST_F(IMManagerTest, SendsChatCommandsAndQuizAnswers)
 {
     connectAndJoin();
