@@ -176,7 +176,7 @@ TEST_F(ClassroomLesson, ABannedStudentStaysBannedWhenARaisedHandArrives)
     fixtures.insert(u"channels"_s, channels);
     m_school->setFixtures(fixtures);
 
-    QVClassroomViewController &window = openLesson();
+    openLesson();
     m_lesson->upMic(kStudent);
     m_lesson->banMic(kStudent);
     ASSERT_TRUE(waitFor([&] { return m_app->speakType() == 6; }));

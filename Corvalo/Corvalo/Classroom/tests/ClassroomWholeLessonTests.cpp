@@ -1,4 +1,4 @@
-// The whole lesson of tools/school/lessons/whole-lesson.txt against the classroom window, one
+// The whole lesson of tools/school/lessons/first-lesson.txt against the classroom window, one
 // step at a time at no delay: each teacher step is performed by the stand-in's lesson player, the
 // student's own actions come between them, and each step is checked on the window's widgets and
 // in the stand-in's records. CORVALO_CLASSROOM_SHOTS names a folder for pictures of the main steps.
@@ -31,7 +31,10 @@
 
 namespace {
 
-const QString kScript = QStringLiteral(CORVALO_SOURCE_DIR "/tools/school/lessons/whole-lesson.txt");
+// The run command's lesson, then what interrupts a lesson: the server drops the student's link and
+// the account signs in elsewhere.
+const QString kScript = QStringLiteral(CORVALO_SOURCE_DIR "/tools/school/lessons/first-lesson.txt");
+const QString kInterruptions = QStringLiteral("0 droplink student\n0 elsewhere student\n");
 
 class ClassroomWholeLesson : public ClassroomWindowTest
 {
@@ -47,7 +50,9 @@ protected:
         QString error;
         const auto steps = school::parseLessonScript(QString::fromUtf8(file.readAll()), &error);
         ASSERT_TRUE(steps) << error.toStdString();
-        m_steps = *steps;
+        const auto interruptions = school::parseLessonScript(kInterruptions, &error);
+        ASSERT_TRUE(interruptions) << error.toStdString();
+        m_steps = *steps + *interruptions;
     }
     void TearDown() override
     {
@@ -161,7 +166,36 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     ASSERT_TRUE(waitFor([&] { return online() == u"在线 (5)"_s; }));
     EXPECT_EQ(member(u"10004"_s)->realName(), u"赵同学"_s);
     EXPECT_EQ(m_school->requests(u"/rest/v1/channel/channelUser/{openId}"_s).size(), 2);
+
+    // Page courseware: the package is downloaded from the school, its page shown, lines drawn.
+    step(u"pages"_s);
+    ASSERT_TRUE(waitFor([&] { return stage()->pptView()->hasImageLayer(); }, 10000));
+    EXPECT_EQ(stage()->type(), 1);
+    EXPECT_TRUE(stage()->pptView()->isVisible());
+    EXPECT_EQ(stage()->pptView()->imageSize(), QSizeF(1600, 900));
+    EXPECT_EQ(filesAsked(), QStringList{u"/courseware/lesson-pages.zip"_s});
     chatStep();
+    const auto lines = [&] {
+        const QVDrawView *draw = stage()->pptView()->drawView();
+        return draw && draw->model() ? int(draw->model()->messageBody->cmdSet()->cmdDrawLineArray.size())
+                                     : -1;
+    };
+    step(u"stroke"_s);
+    ASSERT_TRUE(waitFor([&] { return lines() == 1; }));
+    step(u"stroke"_s);
+    ASSERT_TRUE(waitFor([&] { return lines() == 2 && !stage()->pptView()->drawView()->bitmap().isNull(); }));
+    EXPECT_EQ(stage()->pptView()->drawView()->model()->messageBody->cmdSet()->cmdDrawLineArray.at(1)->color,
+              u"blue"_s);
+    // The red line crosses the page's middle: its pixels are on the window.
+    const QImage picture = stage()->grab().toImage();
+    const QRectF page = stage()->pptView()->imageFrame();
+    int red = 0;
+    for (int x = int(page.left()); x < int(page.right()); ++x) {
+        const QColor colour = picture.pixelColor(x, int(page.top() + page.height() * 290 / 900));
+        red += colour.red() > 200 && colour.blue() < 100 ? 1 : 0;
+    }
+    EXPECT_GT(red, 0);
+    shoot(u"lesson-04-page-courseware"_s);
 
     // The student raises a hand; the teacher takes the student on the microphone.
     ASSERT_TRUE(window.speakingArea()->speakButton()->sendAction());
@@ -212,35 +246,14 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     ASSERT_TRUE(sentOnce(13));
     EXPECT_EQ(member(kStudent)->banState, 2);
 
-    // Page courseware: the package is downloaded from the school, its page shown, lines drawn.
-    step(u"pages"_s);
-    ASSERT_TRUE(waitFor([&] { return stage()->pptView()->hasImageLayer(); }, 10000));
-    EXPECT_EQ(stage()->type(), 1);
-    EXPECT_TRUE(stage()->pptView()->isVisible());
-    EXPECT_EQ(stage()->pptView()->imageSize(), QSizeF(1600, 900));
-    EXPECT_EQ(filesAsked(), QStringList{u"/courseware/lesson-pages.zip"_s});
-    const auto lines = [&] {
-        const QVDrawView *draw = stage()->pptView()->drawView();
-        return draw && draw->model() ? int(draw->model()->messageBody->cmdSet()->cmdDrawLineArray.size())
-                                     : -1;
-    };
+    // The teacher turns to the package's second page: its lines are cleared, then one is drawn.
+    step(u"page"_s);
+    ASSERT_TRUE(waitFor([&] { return stage()->pptView()->imageSize() == QSizeF(800, 600); }));
+    ASSERT_TRUE(waitFor([&] { return lines() == 0; }));
     step(u"stroke"_s);
     ASSERT_TRUE(waitFor([&] { return lines() == 1; }));
-    step(u"stroke"_s);
-    ASSERT_TRUE(waitFor([&] { return lines() == 2 && !stage()->pptView()->drawView()->bitmap().isNull(); }));
-    EXPECT_EQ(stage()->pptView()->drawView()->model()->messageBody->cmdSet()->cmdDrawLineArray.at(1)->color,
-              u"blue"_s);
-    // The red line crosses the page's middle: its pixels are on the window.
-    const QImage picture = stage()->grab().toImage();
-    const QRectF page = stage()->pptView()->imageFrame();
-    int red = 0;
-    for (int x = int(page.left()); x < int(page.right()); ++x) {
-        const QColor colour = picture.pixelColor(x, int(page.top() + page.height() * 290 / 900));
-        red += colour.red() > 200 && colour.blue() < 100 ? 1 : 0;
-    }
-    EXPECT_GT(red, 0);
-    EXPECT_EQ(filesAsked().size(), 1) << "the package is downloaded once";
-    shoot(u"lesson-04-page-courseware"_s);
+    EXPECT_EQ(filesAsked(), QStringList{u"/courseware/lesson-pages.zip"_s})
+        << "the package is downloaded once";
 
     // HTML courseware: its package and start page come from the school and the page runs.
     const QString startPage = u"https://"_s + m_https + u"/courseware/lesson-web/web/index.html"_s;
@@ -347,8 +360,23 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     step(u"camera"_s);
     ASSERT_TRUE(waitFor([&] { return member(kTeacher)->camState == 2; }));
 
-    // The server drops the student's messaging link: the mask covers the classroom until the
-    // link is back.
+    // The end of the lesson.
+    chatStep();
+    step(u"leave"_s);
+    ASSERT_TRUE(waitFor([&] { return online() == u"在线 (4)"_s; }));
+    step(u"leave"_s);
+    ASSERT_TRUE(waitFor([&] { return online() == u"在线 (3)"_s; }));
+    step(u"end"_s);
+    ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->liveState == 3; }));
+    EXPECT_EQ(speakButton(), u"禁止举手"_s);
+    EXPECT_EQ(m_app->speakUsers().count(), 0);
+    // The stage shows its waiting picture whole.
+    ASSERT_TRUE(waitFor([&] { return stage()->state() == 3 && stage()->icon()->isVisible(); }));
+    EXPECT_EQ(stage()->icon()->size(), stage()->icon()->sizeHint());
+    shoot(u"lesson-10-ended"_s);
+
+    // After the lesson the server drops the student's messaging link: the mask covers the classroom
+    // until the link is back.
     const int accepted = m_messaging->acceptedConnections();
     const int logins = m_messaging->countCommand(5);
     step(u"droplink"_s);
@@ -371,21 +399,6 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     ASSERT_TRUE(waitFor([&] { return window.maskView() == nullptr; }));
     EXPECT_EQ(m_messaging->acceptedConnections(), accepted + 1);
     EXPECT_EQ(m_whiteboard->openConnections(), 1);
-
-    // The end of the lesson.
-    chatStep();
-    step(u"leave"_s);
-    ASSERT_TRUE(waitFor([&] { return online() == u"在线 (4)"_s; }));
-    step(u"leave"_s);
-    ASSERT_TRUE(waitFor([&] { return online() == u"在线 (3)"_s; }));
-    step(u"end"_s);
-    ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->liveState == 3; }));
-    EXPECT_EQ(speakButton(), u"禁止举手"_s);
-    EXPECT_EQ(m_app->speakUsers().count(), 0);
-    // The stage shows its waiting picture whole.
-    ASSERT_TRUE(waitFor([&] { return stage()->state() == 3 && stage()->icon()->isVisible(); }));
-    EXPECT_EQ(stage()->icon()->size(), stage()->icon()->sizeHint());
-    shoot(u"lesson-10-ended"_s);
 
     // The account signs in elsewhere: both links go for good and the user is told; confirming quits.
     const school::LessonStep &elsewhere = step(u"elsewhere"_s);

@@ -56,24 +56,23 @@ TEST(LessonScript, StepsAndErrors)
     }
 }
 
-TEST(LessonScript, TheShippedLessonsParse)
+TEST(LessonScript, TheShippedLessonParses)
 {
-    for (const char *name : {"first-lesson.txt", "whole-lesson.txt"}) {
-        QFile file(QStringLiteral(CORVALO_LESSONS_DIR "/") + QString::fromLatin1(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-        QString error;
-        const auto steps = parseLessonScript(QString::fromUtf8(file.readAll()), &error);
-        ASSERT_TRUE(steps) << name << ": " << error.toStdString();
-        EXPECT_EQ(steps->first().action, QStringLiteral("start")) << name;
-        QStringList actions;
-        for (const LessonStep &step : *steps)
-            actions.append(step.action);
-        // The hand-run lesson ends with the lesson; the test's goes on to the forced log-off.
-        for (const char *action : {"pages", "stroke", "web", "nocourseware", "banmic", "enlarge", "quiz"})
-            EXPECT_TRUE(actions.contains(QString::fromLatin1(action))) << name << " " << action;
-        EXPECT_EQ(actions.last(), QString::fromLatin1(name[0] == 'f' ? "end" : "elsewhere")) << name;
-        EXPECT_EQ(actions.contains(QStringLiteral("droplink")), name[0] == 'w') << name;
-    }
+    QFile file(QStringLiteral(CORVALO_LESSONS_DIR "/first-lesson.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    const auto steps = parseLessonScript(QString::fromUtf8(file.readAll()), &error);
+    ASSERT_TRUE(steps) << error.toStdString();
+    QStringList actions;
+    for (const LessonStep &step : *steps)
+        actions.append(step.action);
+    EXPECT_EQ(actions.first(), QStringLiteral("start"));
+    for (const char *action : {"pages", "stroke", "web", "nocourseware", "banmic", "enlarge", "quiz"})
+        EXPECT_TRUE(actions.contains(QString::fromLatin1(action))) << action;
+    // The hand-run lesson ends with the lesson: nothing drops the user's link or signs the user out.
+    EXPECT_EQ(actions.last(), QStringLiteral("end"));
+    EXPECT_FALSE(actions.contains(QStringLiteral("droplink")));
+    EXPECT_FALSE(actions.contains(QStringLiteral("elsewhere")));
 }
 
 namespace {

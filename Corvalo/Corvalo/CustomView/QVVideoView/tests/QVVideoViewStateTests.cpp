@@ -100,13 +100,15 @@ TEST_F(QVVideoViewTest, stateTableOverMemberRecords)
         ASSERT_EQ(tile->userModel(), m);
         EXPECT_EQ(tile->name()->text(), m->realName());
         EXPECT_EQ(!tile->MIC()->isHidden(), e.micShown);
-        if (e.micShown)
+        if (e.micShown) {
             EXPECT_TRUE(sameImage(tile->MIC()->defaultIcon(), e.micImage)) << e.micImage.toStdString();
+        }
         EXPECT_EQ(!tile->micGifImageView()->isHidden(), e.gifShown);
         EXPECT_EQ(!tile->camera()->isHidden(), e.cameraShown);
-        if (e.cameraShown)
+        if (e.cameraShown) {
             EXPECT_TRUE(sameImage(tile->camera()->defaultIcon(), e.cameraImage))
                 << e.cameraImage.toStdString();
+        }
         EXPECT_EQ(!tile->changeMax()->isHidden(), e.changeMaxShown);
         QVCustomChangeImageButton *hide = tile->closeOtherCameraBtn();
         EXPECT_EQ(!hide->isHidden(), e.hideButtonShown);
@@ -114,8 +116,9 @@ TEST_F(QVVideoViewTest, stateTableOverMemberRecords)
             EXPECT_EQ(hide->isEnabled(), e.hideButtonEnabled);
             EXPECT_EQ(hide->toolTip(), e.hideButtonTip);
         }
-        if (e.hideButtonShown)
+        if (e.hideButtonShown) {
             EXPECT_TRUE(sameImage(hide->shownImage(), e.hideButtonImage)) << e.hideButtonImage.toStdString();
+        }
         EXPECT_EQ(tile->toolsLayerColor(), QColor::fromRgbF(8 / 255.0, 8 / 255.0, 8 / 255.0, 0.7));
     }
 }

@@ -140,8 +140,9 @@ TEST_F(IMManagerTest, EndedLinksStayDown)
         // The quit message is written before the connection closes.
         const auto quits = server.receivedCommand(14);
         ASSERT_EQ(quits.size(), c.quits);
-        if (c.quits)
+        if (c.quits) {
             EXPECT_EQ(quits.first().json.value("userid"_L1).toString(), u"1234567890123"_s);
+        }
         spin(500ms);
         EXPECT_EQ(server.acceptedConnections(), accepted);
         EXPECT_EQ(link.connectStatus(), c.status);
@@ -208,8 +209,9 @@ TEST(IMManagerTeardown, ALinkDestroyedWhileItConnectsStopsItsSocketFirst)
         const int accepted = server.acceptedConnections();
         auto link = std::make_unique<IMManager>(environment(address, IMManager::kPort, me));
         link->socketConnectHost();
-        if (round % 2 == 1)
+        if (round % 2 == 1) {
             ASSERT_TRUE(waitUntil([&] { return server.acceptedConnections() > accepted; }));
+        }
         link.reset();
     }
     ASSERT_TRUE(waitUntil([&] { return server.openConnections() == 0; }));
