@@ -2,7 +2,7 @@
 # Builds everything with AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's
 # assertions into build-asan/ (or $CORVALO_ASAN_BUILD_DIR) and runs the whole suite there. Any report
 # fails its test; leaks inside the system libraries named in .ci/lsan.supp are not ours to mend. The
-# broadcast stream test runs without the leak check (see Corvalo/Corvalo/Classroom/Stage/tests/CMakeLists.txt).
+# broadcast stream test is not built there (see Corvalo/Corvalo/Classroom/Stage/tests/CMakeLists.txt).
 # Extra arguments go to ctest (e.g. -R QVApp).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
