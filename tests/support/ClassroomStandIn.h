@@ -85,13 +85,7 @@ protected:
         bool authorised = false;
         QVNetwork::loginAuthSuccess(
             [&](const QJsonValue &answer) {
-                const QJsonObject data = answer[QStringLiteral("objData")].toObject();
-                m_app->setUserToken(data.value(QStringLiteral("userToken")).toString());
-                m_app->setYyToken(data.value(QStringLiteral("yyToken")).toString());
-                m_app->setAliyunToken(data.value(QStringLiteral("aliyunToken")).toString());
-                const QJsonObject channel = data.value(QStringLiteral("channel")).toObject();
-                m_app->setYyAppID(channel[QStringLiteral("channelAuth")][QStringLiteral("appID")].toString());
-                m_app->setInitialChannelInfo(QVChannelModel::fromJson(channel));
+                m_app->takeChannelAuthorisation(answer[QStringLiteral("objData")].toObject());
                 authorised = true;
             },
             [](const QVNetworkError &) {});

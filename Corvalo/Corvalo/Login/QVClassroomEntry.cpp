@@ -52,16 +52,7 @@ void QVClassroomEntry::authorised(const QJsonValue &answer)
         refused(result.value(u"errorMsg"_s).toString());
         return;
     }
-    const QJsonObject objData = result.value(u"objData"_s).toObject();
-    m_app.setUserToken(objData.value(u"userToken"_s).toString());
-    m_app.setAliyunToken(objData.value(u"aliyunToken"_s).toString());
-    m_app.setYyToken(objData.value(u"yyToken"_s).toString());
-    const QJsonObject channel = objData.value(u"channel"_s).toObject();
-    const QJsonObject channelAuth = channel.value(u"channelAuth"_s).toObject();
-    if (!channelAuth.isEmpty())
-        m_app.setYyAppID(channelAuth.value(u"appID"_s).toVariant().toString());
-    m_app.setInitialChannelInfo(QVChannelModel::fromJson(channel));
-    m_app.setNetworkStartupParameters(QString());
+    m_app.takeChannelAuthorisation(result.value(u"objData"_s).toObject());
 
     // Once per entry window: a listener added at every entry would run the entry requests once per
     // earlier entry at each join confirmation.

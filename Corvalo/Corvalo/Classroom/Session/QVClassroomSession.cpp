@@ -520,16 +520,7 @@ void QVClassroomSession::authorised(const QJsonValue &answer)
         abnormalDisconnect(result.value(u"errorMsg"_s).toString());
         return;
     }
-    const QJsonObject data = result.value(u"objData"_s).toObject();
-    m_app.setUserToken(data.value(u"userToken"_s).toString());
-    m_app.setAliyunToken(data.value(u"aliyunToken"_s).toString());
-    m_app.setYyToken(data.value(u"yyToken"_s).toString());
-    const QJsonObject channel = data.value(u"channel"_s).toObject();
-    const QJsonObject auth = channel.value(u"channelAuth"_s).toObject();
-    if (!auth.isEmpty())
-        m_app.setYyAppID(auth.value(u"appID"_s).toString());
-    m_app.setInitialChannelInfo(QVChannelModel::fromJson(channel));
-    m_app.setNetworkStartupParameters(QString());
+    m_app.takeChannelAuthorisation(result.value(u"objData"_s).toObject());
     reconnectALi();
     m_services.im.socketConnectHost();
 }

@@ -135,6 +135,19 @@ qint64 QVApp::createTime()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+void QVApp::takeChannelAuthorisation(const QJsonObject &data)
+{
+    setUserToken(data.value(u"userToken"_s).toString());
+    setAliyunToken(data.value(u"aliyunToken"_s).toString());
+    setYyToken(data.value(u"yyToken"_s).toString());
+    const QJsonObject channel = data.value(u"channel"_s).toObject();
+    const QJsonObject channelAuth = channel.value(u"channelAuth"_s).toObject();
+    if (!channelAuth.isEmpty())
+        setYyAppID(channelAuth.value(u"appID"_s).toVariant().toString());
+    setInitialChannelInfo(QVChannelModel::fromJson(channel));
+    setNetworkStartupParameters(QString());
+}
+
 void QVApp::handleLoginAuthJSON()
 {
     if (!WJ::wj_isEmpty(m_networkStartupParameters)) {

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -102,6 +103,9 @@ public:
     // Copies the launch parameters into openID, channelID, sessionID, token and userRole (a key
     // that is missing clears its field); role "5" becomes "1" with tempuserRole "5".
     void handleLoginAuthJSON();
+    // Stores what the channel authorisation answered (its objData): the three tokens, the media
+    // app id and the channel as entered; the launch parameters have done their part.
+    void takeChannelAuthorisation(const QJsonObject &data);
 
     QString userToken() const { return m_userToken; }
     void setUserToken(const QString &token) { m_userToken = token; }
