@@ -180,6 +180,24 @@ TEST_F(SettingsPagesTest, SystemPageRegionAndAutoOpen)
     EXPECT_EQ(app().autoOpenCamera(), before);
 }
 
+TEST_F(SettingsPagesTest, ServerNodesShowTheirFlagsInColour)
+{
+    SystemSettingView page(services());
+    page.resize(480, 200);
+    QComboBox *nodes = page.popUpButton();
+    nodes->setCurrentIndex(nodes->findData(100));
+    ASSERT_TRUE(nodes->currentText().contains(u"🇨🇳"_s));
+    // The flag's red: drawn by a colour emoji font, where a missing glyph would be a black box.
+    const QImage shot = nodes->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_GT(red, 20);
+}
+
 TEST_F(SettingsPagesTest, RecordingsOlderThanTwoDaysGo)
 {
     app().setUserInfo(std::make_shared<QVUserInfoModel>());
