@@ -10,6 +10,9 @@
 #include "Corvalo/Classroom/Session/QVClassroomPresence.h"
 #include "Corvalo/Classroom/Session/QVClassroomRules.h"
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
+#include "Corvalo/CustomView/Common/QVPictures.h"
+#include "Corvalo/CustomView/QVAnimationView/QVAnimationView.h"
+#include "Corvalo/CustomView/QVAnimationView/QVLottiePlayer.h"
 #include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVPopUpButton/QVPopUpButton.h"
@@ -33,18 +36,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPixmap namedImage(const QString &name)
-{
-    return QPixmap(u":/images/%1.svg"_s.arg(name));
-}
-
 void setImages(QVCustomChangeImageButton *button, const QString &on, const QString &onHover,
                const QString &off, const QString &offHover)
 {
-    button->setOnImage(namedImage(on));
-    button->setOnHoverImage(namedImage(onHover));
-    button->setOffImage(namedImage(off));
-    button->setOffHoverImage(namedImage(offHover));
+    button->setOnImage(QVControl::imageNamed(on));
+    button->setOnHoverImage(QVControl::imageNamed(onHover));
+    button->setOffImage(QVControl::imageNamed(off));
+    button->setOffHoverImage(QVControl::imageNamed(offHover));
 }
 
 void fill(QWidget *widget, const QColor &colour)
@@ -234,6 +232,12 @@ void QVClassroomViewController::viewDidLoad()
     setImages(m_recordButton, u"录屏"_s, u"录屏_选中"_s, u"录屏"_s, u"录屏_选中"_s);
     setImages(m_testButton, u"调音台_关闭"_s, u"调音台_开启"_s, u"调音台_关闭"_s, u"调音台_开启"_s);
     setImages(m_uploadButton, u"录屏上传未选中"_s, u"录屏上传选中"_s, u"录屏上传未选中"_s, u"录屏上传选中"_s);
+    // These three show their picture at once; all four show their hover pictures.
+    for (QVCustomChangeImageButton *button : {m_recordButton, m_testButton, m_uploadButton})
+        button->setState(button->state());
+    for (QVCustomChangeImageButton *button :
+         {m_showOrHidePPTButton, m_recordButton, m_testButton, m_uploadButton})
+        button->codeAddArea();
 }
 
 void QVClassroomViewController::setupUI()
@@ -357,7 +361,7 @@ void QVClassroomViewController::updateSpeak()
     if (m_app.userRole() == u"1"_s)
         updatePopUpButton();
     const auto look = QVClassroomRules::speakButtonLook(speakType, m_app.serialNumber());
-    m_speakingArea->setSpeakButton(look.title, look.image);
+    m_speakingArea->setSpeakButton(look.title, look.image, look.animated);
     if (m_controls)
         m_controls->audioButtonsChanged(*m_session);
 
@@ -463,6 +467,7 @@ void QVClassroomViewController::resizeEvent(QResizeEvent *event)
 {
     QVViewController::resizeEvent(event);
     layoutMask();
+    layoutGiftAnimation();
 }
 
 void QVClassroomViewController::delayChanged(qint64 lag, double usage)
@@ -516,8 +521,28 @@ void QVClassroomViewController::updateMessageModel(const std::shared_ptr<QVMessa
 
 void QVClassroomViewController::playFlowerAnimation()
 {
-    if (m_sideList)
-        m_sideList->playFlowerAnimation();
+    if (!m_giftAnimationView) {
+        m_giftAnimationView = new QVAnimationView(this);
+        m_giftAnimationView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    layoutGiftAnimation();
+    m_giftAnimationView->show();
+    m_giftAnimationView->raise();
+    m_giftAnimationView->lottieLogo()->playWithCompletion(
+        [view = QPointer<QVAnimationView>(m_giftAnimationView)](bool finished) {
+            if (view && finished)
+                view->hide();
+        });
+}
+
+void QVClassroomViewController::layoutGiftAnimation()
+{
+    // As wide as the side list, 600 high, at the window's bottom right corner.
+    if (!m_giftAnimationView)
+        return;
+    const int w = m_sideListHost->width();
+    const int h = 600;
+    m_giftAnimationView->setGeometry(width() - w, height() - h, w, h);
 }
 
 void QVClassroomViewController::setGiftButtonEnabled(bool enabled)

@@ -33,6 +33,7 @@
 class AVManager;
 class QLabel;
 class QPushButton;
+class QVAnimationView;
 class QVApp;
 
 class QVClassroomPresence;
@@ -88,6 +89,8 @@ public:
     QVClassroomSpeakingArea *speakingArea() const { return m_speakingArea; }
     QVClassroomSideListHost *sideListHost() const { return m_sideListHost; }
     QVClassroomSideList *sideList() const { return m_sideList; }
+    // The flower animation over the side list, made at the first flower; hidden when it ends.
+    QVAnimationView *giftAnimationView() const { return m_giftAnimationView; }
     QVClassroomControls *controls() const { return m_controls; }
     QVClassroomIndicators *indicators() const { return m_indicators; }
     QVClassroomMaskView *maskView() const { return m_maskView.data(); }
@@ -148,6 +151,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void layoutGiftAnimation();
     void setupUI();
     void layoutMask();
     // QVClassroomSpeakingAreaDelegate
@@ -193,4 +197,5 @@ private:
     QPointer<QVWarningViewController> m_warningVC;
     QPointer<QVWarningViewController> m_lastDialog;
     QPointer<QVTipView> m_tipView;
+    QVAnimationView *m_giftAnimationView = nullptr;
 };

@@ -43,7 +43,7 @@ QVClassroomSearchPanel::QVClassroomSearchPanel(QVClassroomSearchPanelDelegate &d
     auto *enterButton = new QVButton(this);
     enterButton->setFlat(true);
     enterButton->setStyleSheet(u"QPushButton { border: none; }"_s);
-    enterButton->setIcon(QIcon(u":/Login/images/搜索教室_进入.svg"_s));
+    enterButton->setIcon(QVControl::iconNamed(u"搜索教室_进入"_s));
     enterButton->setIconSize(QSize(kButtonRow, kButtonRow));
     enterButton->setGeometry(width - kButtonRow, panelHeight - kButtonRow, kButtonRow, kButtonRow);
     m_intoClassroomButton2 = enterButton;

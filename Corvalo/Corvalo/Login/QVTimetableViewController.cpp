@@ -81,7 +81,7 @@ void QVTimetableViewController::initUI()
 
     m_loading = new QLabel(m_titleView);
     m_loading->setFixedSize(20, 20);
-    auto *movie = new QMovie(u":/Login/images/loading.gif"_s, QByteArray(), m_loading);
+    auto *movie = QVControl::movieNamed(u"loading"_s, m_loading);
     m_loading->setMovie(movie);
     movie->start();
     m_loading->hide();
@@ -99,7 +99,7 @@ void QVTimetableViewController::initUI()
 
     m_supportButton = new QVButton(m_titleView);
     m_supportButton->setFlat(true);
-    m_supportButton->setIcon(QIcon(u":/Login/images/技术支持.svg"_s));
+    m_supportButton->setIcon(QVControl::iconNamed(u"技术支持"_s));
     m_supportButton->setIconSize(QSize(20, 20));
     m_supportButton->setFixedSize(28, 28);
     connect(m_supportButton, &QPushButton::clicked, this, &QVTimetableViewController::onlineService);
@@ -153,7 +153,7 @@ void QVTimetableViewController::loadRequest()
     loadAddress(url());
     const auto user = m_app.userInfo();
     m_avatarImageView->setImageWithURL(QUrl(user ? user->avatarUrl : QString()),
-                                       QImage(u":/Login/images/头像_圆角.svg"_s), m_images);
+                                       QVControl::imageNamed(u"头像_圆角"_s).toImage(), m_images);
     m_account->setText(user ? user->realName() : QString());
 }
 

@@ -7,6 +7,7 @@
 #include "Corvalo/Classroom/Chat/QVChatUploads.h"
 #include "Corvalo/Classroom/Chat/QVEmojiLibrary.h"
 #include "Corvalo/Classroom/Chat/QVPreviewController.h"
+#include "Corvalo/CustomView/Common/QVPictures.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/ImageLoader/QVWebImageView.h"
 #include "Corvalo/CustomView/QVTagTextField/QVTagTextField.h"
@@ -81,7 +82,7 @@ private:
 
 QImage svgImage(const QString &name, QSize size)
 {
-    return QIcon(u":/chat/images/"_s + name + u".svg"_s).pixmap(size, 2.0).toImage();
+    return QVControl::imageNamed(name, size).toImage();
 }
 
 QLabel *plainLabel(QWidget *parent)

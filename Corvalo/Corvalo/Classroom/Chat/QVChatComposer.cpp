@@ -4,6 +4,7 @@
 #include "Corvalo/Classroom/Chat/QVChatLayout.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/Classroom/Chat/QVEmojiView.h"
+#include "Corvalo/CustomView/Common/QVPictures.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
@@ -32,7 +33,7 @@ constexpr int kButtonSide = 24;
 QPushButton *iconButton(const QString &image, const QString &tip, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setIcon(QIcon(u":/chat/images/"_s + image + u".svg"_s));
+    button->setIcon(QVControl::iconNamed(image));
     button->setIconSize({kButtonSide - 4, kButtonSide - 4});
     button->setFlat(true);
     button->setToolTip(tip);

@@ -51,6 +51,13 @@ QSizeF textBodySize(const QString &body)
     return WJ::wj_sizeWithFontConstrainedToWidth(body, textFont(), kTextWrapWidth);
 }
 
+QSizeF flowerBodySize(const QString &giver)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(int(kFlowerPointSize));
+    return WJ::wj_sizeWithFontConstrainedToWidth(giver + u"送给老师一朵花"_s, font, kFlowerWrapWidth);
+}
+
 qreal chatRowHeight(const QVMessageModel *message)
 {
     return message ? message->bodySize.height() + kChatRowExtra : 0;

@@ -14,6 +14,8 @@ inline constexpr qreal kImageWidthCap = 220;
 inline constexpr qreal kEmojiSide = 72;
 inline constexpr qreal kTextPointSize = 13;
 inline constexpr qreal kTextWrapWidth = 200;
+inline constexpr qreal kFlowerPointSize = 12;
+inline constexpr qreal kFlowerWrapWidth = 180;
 // A chat row is its body and this much room for the name line and the margins.
 inline constexpr qreal kChatRowExtra = 40;
 inline constexpr qreal kMemberRowHeight = 40;
@@ -33,6 +35,8 @@ QString counterText(qsizetype length);
 QFont textFont();
 // The body text in the 13-point system font wrapped at 200 points.
 QSizeF textBodySize(const QString &body);
+// A flower row's announcement, "<giver>送给老师一朵花", in the 12-point system font wrapped at 180.
+QSizeF flowerBodySize(const QString &giver);
 
 // Main thread. bodySize's height plus 40; 0 without a message.
 qreal chatRowHeight(const QVMessageModel *message);

@@ -1,9 +1,9 @@
 #include "Corvalo/Classroom/Chat/QVEmojiLibrary.h"
 
+#include "Corvalo/CustomView/Common/QVPictures.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMovie>
 
 using namespace Qt::StringLiterals;
@@ -28,15 +28,11 @@ QMovie *QVEmojiLibrary::movie(const QString &name)
         return nullptr;
     if (QMovie *shared = m_movies.value(name))
         return shared;
-    const QString path = u":/emoji/"_s + name + u".gif"_s;
-    if (!QFile::exists(path))
-        return nullptr;
-    auto *movie = new QMovie(path, "gif", this);
+    QMovie *movie = QVControl::movieNamed(u"emoji/"_s + name, this);
     if (!movie->isValid()) {
         delete movie;
         return nullptr;
     }
-    movie->setCacheMode(QMovie::CacheAll);
     movie->start();
     m_movies.insert(name, movie);
     return movie;

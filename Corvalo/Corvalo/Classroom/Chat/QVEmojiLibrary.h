@@ -1,4 +1,4 @@
-// The 25 chat emoji: the animated GIFs named by QVApp's gifList in the resources ":/emoji/<name>.gif".
+// The 25 chat emoji: the animated GIFs named by QVApp's gifList in the pictures "emoji/<name>".
 // Each plays in one QMovie made on first use and shared by every row and picker item that shows it,
 // so a list of a thousand emoji decodes each animation once.
 #pragma once

@@ -1,6 +1,7 @@
 #include "QVClassroomControlsPanel.h"
 
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
+#include "Corvalo/CustomView/Common/QVPictures.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "QVLog.h"
 
@@ -214,7 +215,7 @@ void QVClassroomControlsPanel::setGiftImage(const QString &name)
         pressed ? u"QPushButton { background: #ff6f8c; color: white; border-radius: 15px; }"_s
                 : u"QPushButton { background: #ffe4ea; color: #ff4f73; border-radius: 15px; }"
                   u"QPushButton:disabled { background: #eeeeee; color: #aaaaaa; }"_s);
-    m_sendGiftBtn->setIcon(QIcon(u":/images/%1.svg"_s.arg(name)));
+    m_sendGiftBtn->setIcon(QVControl::iconNamed(name));
 }
 
 void QVClassroomControlsPanel::setGiftActionEnabled(bool enabled)

@@ -1,10 +1,11 @@
-// The classroom's speak button: a title field of its own, and an enabled flag of its own that
-// only gates the action; the widget stays enabled, so its look and hover cursor stay.
+// The classroom's speak button: a picture and a title field of its own, and an enabled flag of its
+// own that only gates the action; the widget stays enabled, so its look and hover cursor stay.
 #pragma once
 
 #include <QPushButton>
 
 class QLabel;
+class QMovie;
 class QVApp;
 
 // Main thread.
@@ -20,6 +21,11 @@ public:
     void setSpeakTitle(const QString &title);
     QString speakTitle() const { return m_title; }
     QLabel *titleTextField() const { return m_titleTextField; }
+
+    // The picture at the leading edge: a still picture, or an animation that plays while shown.
+    void setSpeakImage(const QString &name, bool animated);
+    QString speakImage() const { return m_image; }
+    QLabel *imageView() const { return m_imageView; }
 
     // YES also enables the widget; every call sets the action's flag.
     void setIdEnabled(bool enabled);
@@ -40,4 +46,7 @@ private:
     bool m_idEnabled;
     QString m_title;
     QLabel *m_titleTextField;
+    QString m_image;
+    QLabel *m_imageView;
+    QMovie *m_movie = nullptr;
 };

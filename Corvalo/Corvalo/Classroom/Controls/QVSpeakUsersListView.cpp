@@ -1,21 +1,28 @@
 #include "QVSpeakUsersListView.h"
 
+#include "Corvalo/CustomView/Common/QVPictures.h"
 #include "Corvalo/CustomView/Decorative/QVRoundImageView.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+constexpr int kMicSide = 16;
+}
+
 QVSpeakUserView::QVSpeakUserView(QVApp &app, QVImageLoader &loader, QWidget *parent)
     : QWidget(parent), m_app(app), m_loader(loader), m_avatar(new QVRoundImageView(this)),
       m_name(new QLabel(this)), m_micState(new QLabel(this)), m_micButton(new QPushButton(this)),
-      m_downMIC(new QPushButton(u"下麦"_s, this))
+      m_downMIC(new QPushButton(u"下麦"_s, this)),
+      m_micOpenMovie(QVControl::movieNamed(u"学员上麦Gif"_s, this))
 {
+    m_micOpenMovie->setScaledSize({kMicSide, kMicSide});
     m_avatar->setFixedSize(44, 44);
     m_avatar->awakeFromUi();
     m_name->setAlignment(Qt::AlignCenter);
@@ -46,7 +53,7 @@ void QVSpeakUserView::setModel(const QVMember &model)
     const bool teacher = m_app.userRole() == u"1"_s;
     m_downMIC->setVisible(teacher);
     m_micButton->setVisible(teacher);
-    m_avatar->setImageWithURL(QUrl(model->avatar), QImage(u":/images/头像_圆形.svg"_s), m_loader);
+    m_avatar->setImageWithURL(QUrl(model->avatar), QVControl::imageNamed(u"头像_圆形"_s).toImage(), m_loader);
     m_name->setText(model->realName());
     QString image;
     if (model->banState == 1)
@@ -58,9 +65,13 @@ void QVSpeakUserView::setModel(const QVMember &model)
     if (image.isEmpty())
         return;
     m_micStateImage = image;
-    // The open microphone's animation is drawn as its still picture.
-    const QString file = image == u"学员上麦Gif"_s ? u"学员上麦"_s : image;
-    m_micState->setPixmap(QIcon(u":/images/%1.svg"_s.arg(file)).pixmap(16, 16));
+    if (image == u"学员上麦Gif"_s) {
+        m_micState->setMovie(m_micOpenMovie);
+        m_micOpenMovie->start();
+    } else {
+        m_micOpenMovie->stop();
+        m_micState->setPixmap(QVControl::imageNamed(image, {kMicSide, kMicSide}));
+    }
     m_micButton->setText(model->banState == 1 ? u"解禁"_s : u"禁麦"_s);
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMovie;
 class QPushButton;
 class QVApp;
 class QVImageLoader;
@@ -55,6 +56,7 @@ private:
     QString m_micStateImage;
     QPushButton *m_micButton;
     QPushButton *m_downMIC;
+    QMovie *m_micOpenMovie;
 };
 
 // Main thread.

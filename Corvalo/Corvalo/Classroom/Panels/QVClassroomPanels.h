@@ -27,8 +27,6 @@ public:
     virtual void updateMessageModel(const std::shared_ptr<QVMessageModel> &model) = 0;
     // The side list draws its own tabs; these are the titles of the second and third.
     virtual void setListTitles(const QString &online, const QString &raisedHands) = 0;
-    // The flower animation over the list; it removes itself when it completes.
-    virtual void playFlowerAnimation() {}
     // The teacher's button that clears every raised hand; an empty action unplugs it.
     virtual void setClearRaiseHandAction(std::function<void()> action) {}
 };

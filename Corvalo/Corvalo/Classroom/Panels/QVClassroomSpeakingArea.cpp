@@ -44,10 +44,15 @@ QVClassroomSpeakingArea::QVClassroomSpeakingArea(QVApp &app, AVManager &av, QVIm
     });
 }
 
-void QVClassroomSpeakingArea::setSpeakButton(const QString &title, const QString &image)
+void QVClassroomSpeakingArea::setSpeakButton(const QString &title, const QString &image, bool animated)
 {
     m_speakButton->setSpeakTitle(title);
-    m_speakButtonImage = image;
+    m_speakButton->setSpeakImage(image, animated);
+}
+
+QString QVClassroomSpeakingArea::speakButtonImage() const
+{
+    return m_speakButton->speakImage();
 }
 
 void QVClassroomSpeakingArea::setSpeakUsers(const QVMemberList &users)

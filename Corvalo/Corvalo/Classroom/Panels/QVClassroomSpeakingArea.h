@@ -37,9 +37,9 @@ public:
 
     QLabel *speakLable() const { return m_speakLable; }
     QVSpeakButton *speakButton() const { return m_speakButton; }
-    // The image the speak button shows (a name, or an animation's data asset).
-    QString speakButtonImage() const { return m_speakButtonImage; }
-    void setSpeakButton(const QString &title, const QString &image);
+    // The picture the speak button shows (a still picture's name, or an animation's).
+    QString speakButtonImage() const;
+    void setSpeakButton(const QString &title, const QString &image, bool animated);
     QVPopUpButton *popUpButton() const { return m_popUpButton; }
     QVVideoView *videoView2() const { return m_videoView2; }
     QWidget *preview2() const { return m_preview2; }
@@ -52,7 +52,6 @@ private:
     QVClassroomSpeakingAreaDelegate *m_delegate = nullptr;
     QLabel *m_speakLable;
     QVSpeakButton *m_speakButton;
-    QString m_speakButtonImage;
     QVPopUpButton *m_popUpButton;
     QVVideoView *m_videoView2;
     QWidget *m_preview2;

@@ -6,6 +6,7 @@
 
 class AVManager;
 class QLabel;
+class QMovie;
 class QVApp;
 class QVImageLoader;
 class QVRoundImageView;
@@ -45,6 +46,7 @@ private:
     QVTagTextField *m_avatarTag;
     QLabel *m_avatarName;
     QLabel *m_avatarMic;
+    QMovie *m_avatarMicMovie;
     QString m_avatarMicImage;
     QString m_avatarURL;
 };

@@ -1,5 +1,6 @@
 #include "QVClassroomCommands.h"
 
+#include "Corvalo/Classroom/Chat/QVChatLayout.h"
 #include "Corvalo/Classroom/Panels/QVClassroomStage.h"
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
 #include "Corvalo/Messages/PPTModel.h"
@@ -293,6 +294,7 @@ void QVClassroomCommands::flower(const Command &command)
         row->from = command.model.from;
         row->content = std::make_shared<QVMessageContentModel>();
         row->content->body = giver->realName();
+        row->bodySize = QVChatLayout::flowerBodySize(giver->realName());
         m_session.view()->updateMessageModel(row);
     }
     if (app.listType() == 0)

@@ -9,6 +9,7 @@
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/MachineProfile/MachineProfile.h"
+#include "QtPrinters.h"
 
 #include "cloudrtc/CloudRtcSimulation.h"
 #include "thunderboltdynamicmac/ThunderSimulation.h"
@@ -25,15 +26,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '[' << list.join(u" | "_s).toStdString() << ']';
-}
 
 // One journal for all fakes, so that tests can check the order across them.
 struct Journal

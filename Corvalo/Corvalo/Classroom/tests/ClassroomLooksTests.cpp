@@ -6,13 +6,82 @@
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
+#include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "LocalMedia/LocalDevices.h"
 #include "LocalMedia/SimulatedRoom.h"
+#include "LogCapture.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
+
+// The pixels of a region that differ clearly from the colour at its top left corner.
+int drawnPixels(const QImage &image, const QRect &region)
+{
+    const QColor background = image.pixelColor(region.topLeft());
+    int drawn = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            drawn += std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                         std::abs(c.blue() - background.blue()) >
+                     60;
+        }
+    return drawn;
+}
+
+QByteArray digest(const QImage &image)
+{
+    return QCryptographicHash::hash(QByteArrayView(image.constBits(), image.sizeInBytes()),
+                                    QCryptographicHash::Md5);
+}
+
+TEST_F(ClassroomWindowTest, SpeakButtonAndTitleBarButtonsDrawTheirPictures)
+{
+    LogCapture log(4096);
+    enterClassroom();
+    m_app->channelInfo()->liveState = 2;
+    QVClassroomViewController &window = openWindow();
+    ASSERT_TRUE(waitFor([&] { return m_ppt->connectStatus() == 1; }));
+    QVSpeakButton *button = window.speakingArea()->speakButton();
+    const QRect picture(QPoint(4, button->height() / 2 - 14), QSize(32, 28));
+    QSet<QByteArray> looks;
+    struct State
+    {
+        qint64 speakType;
+        const char *image;
+    };
+    for (const State &state : {State{1, "可举手"}, State{3, "正在举手"}, State{4, "上麦按钮Gif"},
+                               State{5, "正在上麦未打开"}, State{6, "禁麦"}, State{2, "禁止举手"}}) {
+        SCOPED_TRACE(state.image);
+        m_app->setSpeakType(state.speakType);
+        window.updateSpeak();
+        EXPECT_EQ(button->speakImage(), QString::fromUtf8(state.image));
+        const QImage shot = button->grab().toImage();
+        EXPECT_GT(drawnPixels(shot, picture), 40);
+        // The title keeps its own room right of the picture.
+        EXPECT_GE(button->titleTextField()->x(), picture.right());
+        looks.insert(digest(shot.copy(picture)));
+        shoot(u"speak-button-"_s + QString::fromUtf8(state.image), button);
+    }
+    EXPECT_EQ(looks.size(), 6) << "each state has its own picture";
+
+    // The device check's button shows its picture at once, in the window; the others when shown.
+    const QImage whole = window.grab().toImage();
+    shoot(u"title-bar"_s, window.testButton()->parentWidget());
+    QVCustomChangeImageButton *test = window.testButton();
+    EXPECT_GT(drawnPixels(whole, QRect(test->mapTo(&window, QPoint(0, 0)), test->size())), 30);
+    for (QVCustomChangeImageButton *titleButton :
+         {window.testButton(), window.recordButton(), window.uploadButton()})
+        for (const QPixmap &image : {titleButton->onImage(), titleButton->onHoverImage(),
+                                     titleButton->offImage(), titleButton->offHoverImage()}) {
+            ASSERT_FALSE(image.isNull());
+            EXPECT_GT(drawnPixels(image.toImage(), image.rect().adjusted(0, 0, -1, -1)), 30);
+        }
+    EXPECT_EQ(log.messages().filter(u"picture not found"_s), QStringList());
+}
 
 TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
 {

@@ -4,8 +4,10 @@
 // in the stand-in's records. CORVALO_CLASSROOM_SHOTS names a folder for pictures of the main steps.
 #include "ClassroomWindowFixture.h"
 
+#include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
 #include "Corvalo/Classroom/Chat/QVSideListModel.h"
+#include "Corvalo/Classroom/Chat/QVSideTableView.h"
 #include "Corvalo/Classroom/Controls/QVClassroomControlsPanel.h"
 #include "Corvalo/Classroom/Controls/QVSpeakButton.h"
 #include "Corvalo/Classroom/Panels/QVClassroomChatList.h"
@@ -14,6 +16,7 @@
 #include "Corvalo/Classroom/Quiz/QVTestPaperViewController.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
 #include "Corvalo/CustomView/PPTView/PPTView.h"
+#include "Corvalo/CustomView/QVAnimationView/QVAnimationView.h"
 #include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
@@ -21,6 +24,7 @@
 #include "Corvalo/Messages/PPTModel.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
+#include "LogCapture.h"
 #include "ScriptedLesson.h"
 
 #include <QBuffer>
@@ -133,6 +137,8 @@ protected:
 
 TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
 {
+    // Every picture the windows ask for on the way exists.
+    LogCapture log(100000);
     // Entry and check-in; the media join connects the whiteboard link.
     enterClassroom();
     QVClassroomViewController &window = openWindow([&](const QVClassroomServices &real) {
@@ -335,6 +341,50 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     const auto flowerRow = chat()->model().message(rowsBefore);
     EXPECT_EQ(flowerRow->msgType, 8);
     EXPECT_EQ(flowerRow->content->body, u"陈同学"_s);
+    // The row has the announcement's size: a line of 12 points, and the row 40 higher.
+    QVSideTableView *table = chat()->tableView();
+    EXPECT_GE(flowerRow->bodySize.height(), 14);
+    EXPECT_EQ(table->rowHeight(rowsBefore), flowerRow->bodySize.height() + 40);
+    table->scrollToRow(rowsBefore);
+    table->layoutNow();
+    auto *flowerCell = qobject_cast<QVChannelUserCellView *>(table->cellForRow(rowsBefore));
+    ASSERT_NE(flowerCell, nullptr);
+    // The announcement's text is whole: as much grey ink as the same text drawn with room to spare.
+    QLabel *announcement = flowerCell->giftContentLabel();
+    const auto ink = [](const QImage &image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                dark += c.red() < 150 && std::abs(c.red() - c.green()) < 16 &&
+                        std::abs(c.green() - c.blue()) < 16;
+            }
+        return dark;
+    };
+    QLabel roomy;
+    roomy.setFont(announcement->font());
+    roomy.setText(announcement->text());
+    roomy.resize(announcement->width(), announcement->sizeHint().height() + 20);
+    EXPECT_GE(ink(announcement->grab().toImage()), ink(roomy.grab().toImage()) * 9 / 10);
+    // The flower plays over the side list at the window's bottom right corner, and goes at its end.
+    QVAnimationView *flowerPlay = window.giftAnimationView();
+    ASSERT_NE(flowerPlay, nullptr);
+    EXPECT_TRUE(flowerPlay->isVisible());
+    EXPECT_EQ(flowerPlay->geometry(), QRect(window.width() - window.sideListHost()->width(),
+                                            window.height() - 600, window.sideListHost()->width(), 600));
+    const auto pinkPixels = [&] {
+        const QImage shot = window.grab(flowerPlay->geometry()).toImage();
+        int pink = 0;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2) {
+                const QColor c = shot.pixelColor(x, y);
+                pink += c.red() > 220 && c.green() < 170 && c.blue() > 110 && c.blue() < 210;
+            }
+        return pink;
+    };
+    EXPECT_TRUE(waitFor([&] { return pinkPixels() > 40; })) << "the flower is drawn over the chat";
+    shoot(u"lesson-flower"_s);
+    EXPECT_TRUE(waitFor([&] { return !flowerPlay->isVisible(); }, 8000));
     auto *controls = dynamic_cast<QVClassroomControlsPanel *>(window.controls());
     ASSERT_NE(controls, nullptr);
     ASSERT_TRUE(controls->sendGiftBtn()->isVisible());
@@ -417,6 +467,7 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     // Well past the reconnect delay nobody connects again.
     QTest::qWait(500);
     EXPECT_EQ(m_messaging->acceptedConnections(), accepted + 1);
+    EXPECT_EQ(log.messages().filter(u"picture not found"_s), QStringList());
 }
 
 } // namespace

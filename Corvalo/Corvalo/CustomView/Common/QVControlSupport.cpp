@@ -3,10 +3,8 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "UIKit/NSColor/NSColor+WJCommon.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,24 +46,6 @@ void queuePointingHandCursor(QWidget *control)
 void queueArrowCursor(QWidget *control)
 {
     QTimer::singleShot(0, control, [control] { setArrowCursor(control); });
-}
-
-QPixmap imageNamed(const QString &name)
-{
-    if (name.isEmpty())
-        return {};
-    const QString key = u"QVControl/"_s + name;
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    for (const QString &suffix : {u".svg"_s, u".png"_s}) {
-        const QString path = u":/images/"_s + name + suffix;
-        if (QFile::exists(path) && pixmap.load(path))
-            break;
-    }
-    if (!pixmap.isNull())
-        QPixmapCache::insert(key, pixmap);
-    return pixmap;
 }
 
 void paintWithAlpha(QPainter &painter, const QWidget *control, double alpha,

@@ -1,9 +1,10 @@
 // What the controls share: the abnormal-state test, hover areas that follow the key window,
-// the cursor changes and image resources looked up by name.
+// the cursor changes; the named pictures are in QVPictures.h.
 #pragma once
 
+#include "Corvalo/CustomView/Common/QVPictures.h"
+
 #include <QColor>
-#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -31,9 +32,6 @@ void setArrowCursor(QWidget *control);
 // The same, after the current event (queued on the main thread).
 void queuePointingHandCursor(QWidget *control);
 void queueArrowCursor(QWidget *control);
-
-// The image resource of that name (":/images/<name>.svg" or ".png"); a null pixmap when none.
-QPixmap imageNamed(const QString &name);
 
 // Paints a layer's contents and composes them at the layer's alpha, so that overlapping parts (a
 // border over a fill) are dimmed as one.

@@ -66,12 +66,14 @@ void QVImageLoader::loadData(const QUrl &url, QObject *context, Completion compl
 {
     const QString address = url.toString();
     QPointer<QObject> guard(context);
-    if (auto cached = cachedData(address)) {
+    // An empty address is no picture: nothing is asked for and nothing is logged.
+    const std::optional<QByteArray> cached = address.isEmpty() ? std::nullopt : cachedData(address);
+    if (cached || address.isEmpty()) {
         QMetaObject::invokeMethod(
             context,
-            [guard, completion, bytes = *cached] {
+            [guard, completion, cached] {
                 if (guard)
-                    completion(bytes);
+                    completion(cached);
             },
             Qt::QueuedConnection);
         return;

@@ -32,7 +32,8 @@ public:
     void removeCachedData(const QString &address);
 
     // Calls back on the main thread with the bytes (from the cache when they are there), or with
-    // nothing when the download fails. Nothing is called once the context is gone.
+    // nothing when the download fails or the address is empty (no request then). Nothing is called
+    // once the context is gone.
     using Completion = std::function<void(const std::optional<QByteArray> &bytes)>;
     void loadData(const QUrl &url, QObject *context, Completion completion);
 

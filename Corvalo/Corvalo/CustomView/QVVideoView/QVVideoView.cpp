@@ -89,7 +89,7 @@ void QVVideoView::build()
     m_micGifImageView = new QLabel(m_controls);
     m_micGifImageView->resize(kButtonSide, kButtonSide);
     m_micGifImageView->hide();
-    m_micGif = new QMovie(QStringLiteral(":/MIC_Gif.gif"), QByteArray(), this);
+    m_micGif = QVControl::movieNamed(QStringLiteral("MIC_Gif"), this);
     m_camera = iconButton(m_controls);
 
     m_changeMax = iconButton(m_toolView, QStringLiteral("放大"));

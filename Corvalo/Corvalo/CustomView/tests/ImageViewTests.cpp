@@ -3,6 +3,7 @@
 #include "Corvalo/CustomView/ImageLoader/QVImageFormat.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVImageView/QVImageView.h"
+#include "LogCapture.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMovie>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -244,6 +246,31 @@ TEST_F(ImageLoaderFixture, RoundAvatarShowsItsPlaceholderUntilThePictureArrives)
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_EQ(avatar.image().size(), QSize(4, 4));
     EXPECT_TRUE(sameColor(avatar.image().pixelColor(1, 1), Qt::red));
+}
+
+TEST_F(ImageLoaderFixture, AnEmptyAddressIsNoDownloadAndKeepsThePlaceholder)
+{
+    LogCapture log;
+    QNetworkAccessManager *network = loader->findChild<QNetworkAccessManager *>();
+    ASSERT_NE(network, nullptr);
+    int requests = 0;
+    QObject::connect(network, &QNetworkAccessManager::finished, [&] { ++requests; });
+    QVRoundImageView avatar;
+    avatar.resize(40, 40);
+    QImage placeholder(2, 2, QImage::Format_ARGB32);
+    placeholder.fill(Qt::gray);
+    QSignalSpy loaded(&avatar, &QVRoundImageView::imageLoaded);
+    avatar.setImageWithURL(QUrl(), placeholder, *loader);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_FALSE(loaded.first().first().toBool());
+    EXPECT_EQ(avatar.image().size(), QSize(2, 2));
+    EXPECT_TRUE(sameColor(avatar.image().pixelColor(1, 1), Qt::gray));
+    // An address of blanks is a relative address, not an empty one, and is asked for.
+    bool called = false;
+    loader->loadData(QUrl(u"  "_s), &avatar, [&](const std::optional<QByteArray> &) { called = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(called, 5000);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(log.messages().filter(u"image download failed"_s).size(), 1);
 }
 
 TEST_F(ImageLoaderFixture, NoCallbackOnceTheContextIsGone)

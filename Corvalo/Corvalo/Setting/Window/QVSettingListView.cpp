@@ -9,12 +9,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+constexpr int kIconSide = 18;
+}
+
 QVSettingCellView::QVSettingCellView(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(QVSettingListView::kRowHeight);
     m_icon = new QLabel(this);
-    m_icon->setFixedSize(18, 18);
-    m_icon->setScaledContents(true);
+    m_icon->setFixedSize(kIconSide, kIconSide);
     m_titleLable = new QLabel(this);
     m_titleLable->setTextFormat(Qt::PlainText);
     auto *row = new QHBoxLayout(this);
@@ -36,7 +39,7 @@ void QVSettingCellView::setModel(const QVTestModel &model)
         colour = u"0xFF0000"_s;
     }
     m_imageName = format.arg(model.name);
-    m_icon->setPixmap(QVControl::imageNamed(m_imageName));
+    m_icon->setPixmap(QVControl::imageNamed(m_imageName, {kIconSide, kIconSide}));
     m_titleLable->setText(model.name);
     m_titleLable->setStyleSheet(
         u"color: %1; background: transparent"_s.arg(QVControl::hexColor(colour).name()));

@@ -4,6 +4,7 @@
 
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
 #include "Corvalo/Classroom/Chat/QVChatImages.h"
+#include "Corvalo/Classroom/Chat/QVChatLayout.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/Classroom/Chat/QVChatUploads.h"
 #include "Corvalo/Classroom/Chat/QVEmojiView.h"
@@ -14,7 +15,6 @@
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
-#include "Foundation/NSString/NSString+WJSize.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -125,12 +125,9 @@ int main(int argc, char **argv)
     chat.universalMessageModel(message(1, u"Chat/OSX_K3Q9_1.png"_s, u"小红"_s, u"2"_s));
     chat.universalMessageModel(message(1, u"Chat/OSX_UP00_2.png"_s, u"我"_s, u"2"_s, {}));
     chat.universalMessageModel(message(1, u"Chat/OSX_fail_3.png"_s, u"我"_s, u"2"_s, {}));
-    // Flower rows are sized as the gift command sizes them: the announcement in 12 points at 180.
-    QFont twelve = QApplication::font();
-    twelve.setPixelSize(12);
     for (const QString &giver : {u"小明"_s, u"一位名字很长很长的同学"_s}) {
         auto flower = message(8, giver, {}, {});
-        flower->bodySize = WJ::wj_sizeWithFontConstrainedToWidth(giver + u"送给老师一朵花"_s, twelve, 180);
+        flower->bodySize = QVChatLayout::flowerBodySize(giver);
         chat.updateMessageModel(flower);
     }
     QTest::qWait(400);

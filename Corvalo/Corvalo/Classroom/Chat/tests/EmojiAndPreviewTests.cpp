@@ -6,6 +6,7 @@
 #include "Corvalo/Classroom/Chat/QVEmojiLibrary.h"
 #include "Corvalo/Classroom/Chat/QVEmojiView.h"
 #include "Corvalo/Classroom/Chat/QVPreviewController.h"
+#include "Corvalo/CustomView/Common/QVPictures.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,12 +19,12 @@ TEST(Emoji, EveryNameOfTheListHasAnAnimationOfItsOwn)
 {
     QSet<QByteArray> firstFrames;
     for (const QString &name : QVApp::gifList()) {
-        QMovie movie(u":/emoji/"_s + name + u".gif"_s);
-        ASSERT_TRUE(movie.isValid()) << name.toStdString();
-        EXPECT_GT(movie.frameCount(), 1) << name.toStdString();
-        ASSERT_TRUE(movie.jumpToFrame(0));
-        EXPECT_EQ(movie.currentImage().size(), QSize(72, 72));
-        const QImage frame = movie.currentImage();
+        std::unique_ptr<QMovie> movie(QVControl::movieNamed(u"emoji/"_s + name, nullptr));
+        ASSERT_TRUE(movie->isValid()) << name.toStdString();
+        EXPECT_GT(movie->frameCount(), 1) << name.toStdString();
+        ASSERT_TRUE(movie->jumpToFrame(0));
+        EXPECT_EQ(movie->currentImage().size(), QSize(72, 72));
+        const QImage frame = movie->currentImage();
         firstFrames.insert(
             QByteArray(reinterpret_cast<const char *>(frame.constBits()), frame.sizeInBytes()));
     }

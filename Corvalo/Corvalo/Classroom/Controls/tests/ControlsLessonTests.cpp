@@ -8,6 +8,7 @@
 #include "Corvalo/Classroom/Controls/QVSpeakButton.h"
 #include "Corvalo/Classroom/Controls/QVSpeakUsersListView.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
+#include "Corvalo/CustomView/QVAnimationView/QVAnimationView.h"
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/Models/QVMessageModel.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// The side list as the flower's relay reaches it.
+// The side list as the flower's row reaches it.
 class RecordingSideList final : public QWidget, public QVClassroomSideList
 {
 public:
@@ -27,7 +28,6 @@ public:
     void reloadData() override {}
     void scrollToBottom() override {}
     void updateMessageModel(const std::shared_ptr<QVMessageModel> &model) override { rows.append(model); }
-    void playFlowerAnimation() override { ++flowers; }
     void setListTitles(const QString &, const QString &) override {}
     void setClearRaiseHandAction(std::function<void()> action) override
     {
@@ -35,7 +35,6 @@ public:
     }
     QList<std::shared_ptr<QVMessageModel>> rows;
     std::function<void()> clearRaiseHand;
-    int flowers = 0;
 };
 
 class ControlsLesson : public ClassroomWindowTest
@@ -116,7 +115,8 @@ TEST_F(ControlsLesson, AConfirmedFlowerReachesTheTeacherWithReceiptAndRelay)
         flower.value(u"extras"_s).toObject(),
         (QJsonObject{{u"giftType"_s, 10}, {u"num"_s, 1}, {u"isFree"_s, 0}, {u"senderName"_s, u"李小明"_s}}));
     // The relay comes back to every member: the row and the animation; the receipt frees the button.
-    ASSERT_TRUE(waitFor([&] { return m_sideList->flowers == 1; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return controller().giftAnimationView() && controller().giftAnimationView()->isVisible(); }));
     ASSERT_EQ(m_sideList->rows.size(), 1);
     EXPECT_EQ(m_sideList->rows.first()->msgType, 8);
     EXPECT_EQ(m_sideList->rows.first()->content->body, u"李小明"_s);
@@ -135,7 +135,7 @@ TEST_F(ControlsLesson, TooFewCoinsShowTheCoinError)
     EXPECT_EQ(controller().tipView()->tipText(), u"晴金币余额不足"_s);
     EXPECT_TRUE(sent().contains(u"30 "_s + kTeacher));
     QTest::qWait(200);
-    EXPECT_EQ(m_sideList->flowers, 0);
+    EXPECT_EQ(controller().giftAnimationView(), nullptr);
     EXPECT_TRUE(m_sideList->rows.isEmpty());
 }
 

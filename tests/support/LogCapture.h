@@ -10,7 +10,8 @@
 class LogCapture
 {
 public:
-    LogCapture()
+    explicit LogCapture(std::size_t lines = 256)
+        : m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(lines))
     {
         QVLog::logLevelAll();
         QVLog::addLogger(m_sink);
@@ -32,6 +33,5 @@ public:
     }
 
 private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink =
-        std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
 };
