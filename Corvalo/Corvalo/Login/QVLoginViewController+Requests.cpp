@@ -159,6 +159,14 @@ void QVLoginViewController::login()
         });
 }
 
+void QVLoginViewController::loginRefused()
+{
+    // The greyed button says what is missing; while a login runs it says nothing.
+    if (m_session.loginInFlight)
+        return;
+    showTip(QVLoginInputTip(m_session.type, m_nameText->text().trimmed(), m_passwordText->text().trimmed()));
+}
+
 void QVLoginViewController::restoreLoginButton()
 {
     m_loginButton->setButtonEnabled(true);

@@ -160,6 +160,7 @@ void QVLoginViewController::initControls()
     m_loginButton->setTextOffColor(Qt::white);
     m_loginButton->setState(1);
     connect(m_loginButton, &QVTextButton::clicked, this, &QVLoginViewController::login);
+    connect(m_loginButton, &QVTextButton::clickRefused, this, &QVLoginViewController::loginRefused);
 
     m_versionButton = flatButton(QString(), this);
     connect(m_versionButton, &QPushButton::clicked, this, &QVLoginViewController::version);
@@ -340,6 +341,8 @@ void QVLoginViewController::changeLoginTypeAction(QPushButton *sender)
 {
     m_nameText->clear();
     m_passwordText->clear();
+    // A tip belongs to the fields of the mode that raised it.
+    showTip(QString());
     const auto makeLine = [](QWidget *tab) {
         // 40 wide, 2 high, centred at the tab's bottom edge.
         auto *line = new QWidget(tab);
@@ -428,6 +431,8 @@ void QVLoginViewController::controlTextDidChange(QLineEdit *field)
     } else if (field == m_passwordText) {
         (m_session.type == 1 ? m_session.verifyValue : m_session.password) = field->text();
     }
+    // The user is mending what the tip was about.
+    showTip(QString());
     updateLoginButton();
 }
 

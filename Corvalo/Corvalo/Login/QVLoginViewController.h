@@ -123,6 +123,8 @@ private:
     void loginAnswered(const QJsonValue &answer, const QString &name, const QString &secret, qint64 type,
                        const QString &launchParameters);
     void restoreLoginButton();
+    // A click on the greyed login button: the tip of the missing field.
+    void loginRefused();
     void checkForUpdate();
     void openUpdateWindow(const std::shared_ptr<QVUpdaterModel> &model);
 

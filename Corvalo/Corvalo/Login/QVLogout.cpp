@@ -28,14 +28,20 @@ void QVLogout(const QVLogoutServices &services)
         login->show();
 }
 
-QVLogoutServices QVProductionLogoutServices()
+QVLogoutServices QVProductionLogoutServices(QVApp &app)
 {
     QVLogoutServices services;
-    services.app = &QVApp::sharedApp();
-    services.leaveMedia = [] { AVManager::sharedAV().leaveChannelAndDestroy(); };
+    services.app = &app;
+    // Only what the program has made is left: a logout from the timetable may come before any classroom.
+    services.leaveMedia = [] {
+        if (AVManager::isShared())
+            AVManager::sharedAV().leaveChannelAndDestroy();
+    };
     services.disconnectLinks = [] {
-        IMManager::sharedIM().executeDisconnectServer();
-        PPTManager::sharedPPT().executeDisconnectServer();
+        if (IMManager::isShared())
+            IMManager::sharedIM().executeDisconnectServer();
+        if (PPTManager::isShared())
+            PPTManager::sharedPPT().executeDisconnectServer();
     };
     services.logoutRequest = &QVNetwork::logoutSuccess;
     services.clearTimetablePage = [] {
@@ -46,7 +52,12 @@ QVLogoutServices QVProductionLogoutServices()
     };
     services.closeWindows = [] {
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->isVisible())
+            if (!window->isVisible())
+                continue;
+            // The timetable's window is kept for the process: it is only ordered out.
+            if (window->findChild<QVTimetableViewController *>())
+                window->hide();
+            else
                 window->close();
         }
     };

@@ -1,6 +1,6 @@
 // Signing the user out of the program: the media room and both links are left, the server is
 // told, the session's tokens and the timetable's page are dropped, every window closes and a
-// fresh login window shows. The settings' account page calls it.
+// fresh login window shows. The settings' account page and the timetable call it.
 #pragma once
 
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
@@ -27,4 +27,4 @@ struct QVLogoutServices
 void QVLogout(const QVLogoutServices &services);
 
 // Main thread: over the shared media facade, links, timetable and windows.
-QVLogoutServices QVProductionLogoutServices();
+QVLogoutServices QVProductionLogoutServices(QVApp &app);

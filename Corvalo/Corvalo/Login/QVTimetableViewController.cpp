@@ -9,6 +9,7 @@
 #include "Corvalo/CustomView/QVLoadingView/QVLoadingView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebPage.h"
+#include "Corvalo/Login/QVLogout.h"
 #include "Corvalo/Login/QVTimetablePageRules.h"
 #include "Corvalo/Login/QVTimetablePopView.h"
 #include "Corvalo/Models/QVModelJson.h"
@@ -73,6 +74,8 @@ void QVTimetableViewController::initUI()
 
     m_searchField = new QLineEdit(m_titleView);
     m_searchField->setFixedSize(kSearchWidth, 28);
+    // Return searches the classroom by its code.
+    m_searchField->setPlaceholderText(u"请输入教室编号"_s);
     connect(m_searchField, &QLineEdit::returnPressed, this,
             [this] { m_search.search(m_searchField->text()); });
     connect(m_searchField, &QLineEdit::textChanged, this,
@@ -319,19 +322,7 @@ void QVTimetableViewController::logout()
         m_popView->deleteLater();
         m_popView = nullptr;
     }
-    const QPointer<QVTimetableViewController> self(this);
-    QVNetwork::logoutSuccess(
-        [self](const QJsonValue &answer) {
-            QVLogInfo("退出登录：{}", answer);
-            if (!self)
-                return;
-            self->m_app.setIsLogout(true);
-            self->clearPage();
-            self->window()->hide();
-            if (QWidget *login = self->m_app.loginWC())
-                login->show();
-        },
-        [](const QVNetworkError &error) { QVLogInfo("退出登录:{}", error.localizedDescription); });
+    QVLogout(QVProductionLogoutServices(m_app));
 }
 
 void QVTimetableViewController::onlineService()

@@ -22,7 +22,7 @@ QVSettingsPageServices QVProductionSettingsPageServices()
     services.av = &AVManager::sharedAV();
     services.layingEggs = &QVNetwork::layingEggs;
     services.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    services.logout = [] { QVLogout(QVProductionLogoutServices()); };
+    services.logout = [] { QVLogout(QVProductionLogoutServices(QVApp::sharedApp())); };
     services.imageCacheSize = [] {
         return QVStorageCleaner::folderSizeAtPath(QVImageLoader::sharedLoader().cacheFolder(), {});
     };

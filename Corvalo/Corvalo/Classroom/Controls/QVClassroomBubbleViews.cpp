@@ -1,18 +1,27 @@
 #include "QVClassroomBubbleViews.h"
 
 #include "Corvalo/Classroom/Panels/QVClassroomHealthIndicators.h"
+#include "Corvalo/Classroom/Panels/QVClassroomSideListHost.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
+
+#include <QEvent>
 
 #include <memory>
 
 QVHealthBubble::QVHealthBubble(QVApp &app, QVClassroomBubbles::Kind kind, const QRectF &frameUp,
-                               QWidget *view)
-    : m_kind(kind), m_view(view)
+                               QWidget *view, QWidget *indicator, std::function<qreal()> indicatorCentre,
+                               QWidget *keepClear)
+    : m_kind(kind), m_view(view), m_indicator(indicator), m_indicatorCentre(std::move(indicatorCentre)),
+      m_keepClear(keepClear)
 {
     if (kind == QVClassroomBubbles::Delay)
         m_alert = new QVLAGAlertView(app, frameUp);
     else
         m_alert = new QVCPUUsageAlertView(app, frameUp);
+    for (QWidget *watched : {view, indicator}) {
+        if (watched)
+            watched->installEventFilter(this);
+    }
 }
 
 QVHealthBubble::~QVHealthBubble()
@@ -63,8 +72,11 @@ void QVHealthBubble::addToView()
 {
     if (!m_alert || !m_view)
         return;
+    updateKeepClear();
     if (m_alert->parentWidget() != m_view)
         m_alert->setParent(m_view);
+    else
+        m_alert->setType(m_alert->type());
     m_alert->show();
     m_alert->raise();
 }
@@ -73,6 +85,47 @@ void QVHealthBubble::removeFromSuperview()
 {
     if (m_alert)
         m_alert->removeFromSuperview();
+}
+
+bool QVHealthBubble::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::Move || type == QEvent::LayoutRequest) && m_alert &&
+        m_alert->isVisible() && (watched == m_view || watched == m_indicator))
+        followIndicator();
+    return QObject::eventFilter(watched, event);
+}
+
+void QVHealthBubble::followIndicator()
+{
+    if (m_followQueued)
+        return;
+    m_followQueued = true;
+    // The indicator reaches its new place when the view's layout has run.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_followQueued = false;
+            if (!m_alert || !m_alert->isVisible() || !m_indicatorCentre)
+                return;
+            m_alert->setStartX(m_indicatorCentre());
+            updateKeepClear();
+            m_alert->setType(m_alert->type());
+        },
+        Qt::QueuedConnection);
+}
+
+void QVHealthBubble::updateKeepClear()
+{
+    if (!m_alert)
+        return;
+    if (!m_keepClear || !m_view || !m_keepClear->isVisible()) {
+        m_alert->setKeepClear({});
+        return;
+    }
+    const QRect area(m_keepClear->parentWidget()->mapTo(m_view.data(), m_keepClear->geometry().topLeft()),
+                     m_keepClear->size());
+    m_alert->setKeepClear(area);
 }
 
 namespace {
@@ -105,8 +158,15 @@ void QVInstallClassroomBubbles(QVClassroomViewController &controller, QVApp &app
         const qreal centre = frame.x() + frame.width() - frame.width() / 2;
         return indicator->parentWidget()->mapTo(view.data(), QPointF(centre, 0)).x();
     };
-    parts.makeBubble = [&app, view](QVClassroomBubbles::Kind kind, const QRectF &frameUp) {
-        return std::make_unique<QVHealthBubble>(app, kind, frameUp, view.data());
+    parts.makeBubble = [&app, view, shown, centre = parts.indicatorCentre](QVClassroomBubbles::Kind kind,
+                                                                           const QRectF &frameUp) {
+        QWidget *indicator = !shown ? nullptr
+                             : kind == QVClassroomBubbles::Delay
+                                 ? static_cast<QWidget *>(shown->lagView())
+                                 : static_cast<QWidget *>(shown->cpuUsageView());
+        QWidget *sideList = view ? static_cast<QWidget *>(view->sideListHost()) : nullptr;
+        return std::make_unique<QVHealthBubble>(
+            app, kind, frameUp, view.data(), indicator, [centre, kind] { return centre(kind); }, sideList);
     };
     auto installed = std::make_shared<InstalledBubbles>();
     installed->bubbles = std::make_unique<QVClassroomBubbles>(std::move(parts));

@@ -10,14 +10,20 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QVApp;
 class QVClassroomViewController;
 
-// Main thread: one alert view; it lives in the classroom's view while shown and here otherwise.
-class QVHealthBubble final : public QVClassroomBubble
+// Main thread: one alert view; it lives in the classroom's view while shown and here otherwise. While
+// shown it follows its indicator when the view is resized or the indicator moves.
+class QVHealthBubble final : public QObject, public QVClassroomBubble
 {
+    Q_OBJECT
+
 public:
-    QVHealthBubble(QVApp &app, QVClassroomBubbles::Kind kind, const QRectF &frameUp, QWidget *view);
+    QVHealthBubble(QVApp &app, QVClassroomBubbles::Kind kind, const QRectF &frameUp, QWidget *view,
+                   QWidget *indicator, std::function<qreal()> indicatorCentre, QWidget *keepClear);
     ~QVHealthBubble() override;
 
     QVHealthAlertView *alertView() const { return m_alert; }
@@ -31,10 +37,22 @@ public:
     void addToView() override;
     void removeFromSuperview() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Places the shown bubble at its indicator again, once the layouts have settled.
+    void followIndicator();
+    void updateKeepClear();
+
     QVClassroomBubbles::Kind m_kind;
     QPointer<QWidget> m_view;
+    QPointer<QWidget> m_indicator;
+    std::function<qreal()> m_indicatorCentre;
+    // What a warning leaves uncovered: the side list with the chat's composer.
+    QPointer<QWidget> m_keepClear;
     QPointer<QVHealthAlertView> m_alert;
+    bool m_followQueued = false;
 };
 
 // Main thread: the indicators' hover and warning calls, forwarded to the bubbles.

@@ -91,6 +91,8 @@ private:
     // Announces the own camera with 24; number 8 also binds the video again.
     void openOwnCamera(const QString &tip, const QString &refreshUid = {});
     void giveUpLargeTile(const QString &maximized, bool showTeacherTile);
+    // The user's own video while the user has not opened the camera: binding it would start the camera.
+    bool isOwnCameraOff(const QString &uid) const;
     void setShown(const QVVideoSlot &slot, bool shown);
 
     static const Entry s_table[30];

@@ -67,9 +67,12 @@ void QVClassroomCommands::bigVideo(const Command &command)
     if (channel)
         channel->maximizeUserID = target;
     slot3->setUid(target);
-    if (slot3->backgroudView)
-        slot3->backgroudView->show();
-    services.av.refreshVideoWithModel(slot3);
+    // The user's own camera is enlarged once the user has opened it (number 24 shows it then).
+    if (!isOwnCameraOff(target)) {
+        if (slot3->backgroudView)
+            slot3->backgroudView->show();
+        services.av.refreshVideoWithModel(slot3);
+    }
     m_session.view()->updateAnchorView();
     m_session.view()->updateSpeak();
     if (member) {
@@ -107,15 +110,17 @@ void QVClassroomCommands::smallVideo(const Command &command)
     if (slot3->backgroudView)
         slot3->backgroudView->hide();
     channel->maximizeUserID = QString();
+    const bool cameraOff = isOwnCameraOff(target);
     for (const QVVideoSlot &slot : services.av.videoModels()) {
         if (slot->uid() == target) {
-            services.av.refreshVideoWithModel(slot);
+            if (!cameraOff)
+                services.av.refreshVideoWithModel(slot);
             break;
         }
     }
     m_session.view()->updateAnchorView();
     m_session.view()->updateSpeak();
-    if (slot2->uid() == target) {
+    if (slot2->uid() == target && !cameraOff) {
         QPointer<QVClassroomSession> session(&m_session);
         QTimer::singleShot(1000, &m_session, [this, session] {
             if (session && !session->isLeft())
@@ -144,12 +149,29 @@ void QVClassroomCommands::giveUpLargeTile(const QString &maximized, bool showTea
     channel->maximizeUserID = QString();
 }
 
+bool QVClassroomCommands::isOwnCameraOff(const QString &uid) const
+{
+    QVApp &app = m_session.app();
+    if (uid.isEmpty() || uid != app.openID())
+        return false;
+    const QVMember own = app.getUserWithOpenID(uid, app.liveUsers());
+    return !own || own->camState != 1;
+}
+
 void QVClassroomCommands::openCamera(const Command &command)
 {
     QVApp &app = m_session.app();
     const QVClassroomServices &services = m_session.services();
     const QString target = command.model.target;
     app.changeSpeakType(Cam, target, 1);
+    // An enlargement of the user's video that came before the user opened the camera shows now.
+    const auto channel = app.channelInfo();
+    const QVVideoSlot slot3 = m_session.videoModel3();
+    if (target == command.user && channel && channel->maximizeUserID == target && slot3->uid() == target &&
+        slot3->backgroudView && slot3->backgroudView->isHidden()) {
+        slot3->backgroudView->show();
+        m_session.view()->updateAnchorView();
+    }
     services.av.refreshVideoWithUID(target);
     if (target == command.teacher)
         m_session.view()->showOrHiddenVideo();

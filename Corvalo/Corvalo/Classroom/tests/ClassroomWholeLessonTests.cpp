@@ -26,6 +26,7 @@
 #include "LessonScript.h"
 #include "LogCapture.h"
 #include "ScriptedLesson.h"
+#include "thunderboltdynamicmac/ThunderSimulation.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -126,6 +127,78 @@ protected:
         return quiz && quiz->isVisible() ? quiz : nullptr;
     }
 
+    // The camera question of the run command's lesson with the teacher enlarging the student's
+    // video while it is open; the student agrees or closes the question. Nothing of the camera shows
+    // before the student agrees: neither the kit's preview nor the stage's video area.
+    void enlargeWhileTheCameraQuestionIsOpen(bool agrees)
+    {
+        qputenv("CORVALO_SYNTHETIC_CAMERA", "1");
+        QString error;
+        const auto steps = school::parseLessonScript(
+            u"0 start\n0 mode 1\n0 upmic student\n0 mode 2\n0 camera on\n0 invitecamera student\n"
+            u"0 enlarge student\n0 shrink student\n"_s,
+            &error);
+        ASSERT_TRUE(steps) << error.toStdString();
+        m_steps = *steps;
+        enterClassroom();
+        QVClassroomViewController &window = openWindow();
+        ASSERT_TRUE(waitFor([&] { return m_ppt->connectStatus() == 1; }));
+        step(u"start"_s);
+        ASSERT_TRUE(waitFor([&] { return speakButton() == u"可举手"_s; }));
+        step(u"mode"_s);
+        ASSERT_TRUE(window.speakingArea()->speakButton()->sendAction());
+        ASSERT_TRUE(waitFor([&] { return m_app->speakType() == 3; }));
+        step(u"upmic"_s);
+        ASSERT_TRUE(waitFor([&] { return speakButton() == u"正在上麦"_s; }));
+        step(u"mode"_s);
+        ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"2"_s; }));
+        step(u"camera"_s);
+        ASSERT_TRUE(waitFor([&] { return member(kTeacher)->camState == 1; }));
+        step(u"invitecamera"_s);
+        ASSERT_TRUE(waitFor([&] { return window.warningVC() && window.warningVC()->isVisible(); }));
+        const auto previews = [] {
+            return ThunderSimulation::journal().entriesStartingWith(u"startVideoPreview"_s).size();
+        };
+        // A point of the stage away from its texts: the waiting look's white until a video shows.
+        const auto stagePoint = [&] {
+            const QImage picture = stage()->grab().toImage();
+            return picture.pixelColor(picture.width() / 4, picture.height() / 4);
+        };
+        const QColor waiting = stagePoint();
+
+        step(u"enlarge"_s);
+        ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->maximizeUserID == kStudent; }));
+        QTest::qWait(200);
+        EXPECT_EQ(previews(), 0);
+        EXPECT_FALSE(stage()->backgroundView()->isVisible());
+        EXPECT_EQ(stagePoint(), waiting);
+        shoot(agrees ? u"camera-question-enlarged-before-agreeing"_s : u"camera-question-enlarged"_s);
+
+        if (agrees) {
+            // Agreed, the camera opens and the enlargement asked for meanwhile shows on the stage.
+            window.warningVC()->confirmAction();
+            ASSERT_TRUE(waitFor([&] { return member(kStudent)->camState == 1; }));
+            EXPECT_GE(previews(), 1);
+            EXPECT_TRUE(stage()->backgroundView()->isVisible());
+            EXPECT_TRUE(waitFor([&] { return stagePoint() != waiting; }));
+            shoot(u"camera-question-agreed-enlarged"_s);
+            step(u"shrink"_s);
+            ASSERT_TRUE(waitFor([&] { return window.session().videoModel3()->uid().isEmpty(); }));
+            EXPECT_FALSE(stage()->backgroundView()->isVisible());
+            return;
+        }
+        // Closed, the question counts as cancelled: the shrink puts the student back in the tile and
+        // still no camera starts.
+        window.warningVC()->close();
+        step(u"shrink"_s);
+        ASSERT_TRUE(waitFor([&] { return window.session().videoModel3()->uid().isEmpty(); }));
+        EXPECT_EQ(window.session().videoModel2()->uid(), kStudent);
+        QTest::qWait(1200); // past the shrink's one-second re-show of the tile
+        EXPECT_EQ(previews(), 0);
+        EXPECT_FALSE(sent(24));
+        EXPECT_EQ(stagePoint(), waiting);
+    }
+
     std::unique_ptr<school::ScriptedLesson> m_lesson;
     school::LessonPlayer::Perform m_perform;
     QList<school::LessonStep> m_steps;
@@ -134,6 +207,16 @@ protected:
     Journal m_journal;
     FakeSystem m_system{m_journal};
 };
+
+TEST_F(ClassroomWholeLesson, AnEnlargementBeforeTheStudentAgreesShowsTheCameraOnlyOnceAgreed)
+{
+    enlargeWhileTheCameraQuestionIsOpen(true);
+}
+
+TEST_F(ClassroomWholeLesson, AnEnlargementOfAStudentWhoClosesTheQuestionNeverShowsTheCamera)
+{
+    enlargeWhileTheCameraQuestionIsOpen(false);
+}
 
 TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
 {

@@ -195,6 +195,61 @@ TEST_F(ClassroomWindowTest, TheIndicatorsShowTheirBubblesInTheWindow)
     EXPECT_FALSE(cpu->isVisible());
 }
 
+TEST_F(ClassroomWindowTest, AWarningBubbleStaysInsideTheWindowClearOfTheChatAndFollowsItsIndicator)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    auto *indicators = dynamic_cast<QVClassroomHealthIndicators *>(window.indicators());
+    ASSERT_NE(indicators, nullptr);
+    auto *chat = dynamic_cast<QVClassroomChatList *>(window.sideListHost()->panel());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto centreOf = [&](QWidget *indicator) {
+        const QRect frame = indicator->geometry();
+        return indicator->parentWidget()->mapTo(&window, QPointF(frame.x() + frame.width() / 2.0, 0)).x();
+    };
+    const auto inWindow = [&](QWidget *widget) {
+        return QRect(widget->parentWidget()->mapTo(&window, widget->pos()), widget->size());
+    };
+
+    indicators->cpuUsageView()->delegate()->qvCpuUsageViewCpuThan80();
+    auto *cpu = window.findChild<QVCPUUsageAlertView *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(cpu, nullptr);
+    ASSERT_EQ(cpu->type(), 2);
+    QWidget *send = nullptr;
+    for (auto *button : chat->composer()->findChildren<QPushButton *>())
+        if (button->text() == u"发送"_s)
+            send = button;
+    ASSERT_NE(send, nullptr);
+
+    // At every size of the window, a maximised one too: whole inside it, off the chat's "发送",
+    // above its indicator's bar, and told where the indicator is now.
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(1024, 720)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        ASSERT_TRUE(waitFor([&] {
+            return cpu->isVisible() && cpu->startX() == centreOf(indicators->cpuUsageView()) &&
+                   window.rect().contains(cpu->geometry());
+        }));
+        EXPECT_FALSE(cpu->geometry().intersects(inWindow(send)));
+        EXPECT_LE(cpu->geometry().bottom(), inWindow(indicators).bottom());
+        EXPECT_GT(cpu->geometry().bottom(), window.height() * 3 / 4) << "near the bottom bar, not mid-stage";
+        // The picture: the bubble's body and its close button are on the window's picture.
+        const QImage picture = window.grab().toImage();
+        const QPoint body = cpu->mapTo(&window, cpu->bodyView()->geometry().center());
+        EXPECT_EQ(
+            picture.pixelColor(body.x(), cpu->mapTo(&window, cpu->bodyView()->geometry().topLeft()).y() + 3),
+            QColor(0xF5, 0xF5, 0xF5));
+        EXPECT_TRUE(cpu->closeBtn()->isVisible());
+        EXPECT_TRUE(window.rect().contains(inWindow(cpu->closeBtn())));
+    }
+    shoot(u"classroom-cpu-warning"_s);
+
+    // Its close button ends it.
+    QTest::mouseClick(cpu->closeBtn(), Qt::LeftButton);
+    EXPECT_FALSE(cpu->isVisible());
+}
+
 TEST_F(ClassroomWindowTest, TeachersQuizOpensTheQuizWindowAndTheAnswerGoesBack)
 {
     enterClassroom();

@@ -65,6 +65,6 @@ void QVButton::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     // Where the pointer is at the release does not matter.
-    if (event->button() == Qt::LeftButton)
-        sendAction();
+    if (event->button() == Qt::LeftButton && !sendAction())
+        emit clickRefused();
 }

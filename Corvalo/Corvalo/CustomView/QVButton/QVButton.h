@@ -21,6 +21,10 @@ public:
     // Emits clicked() when the action is enabled; answers whether it did.
     virtual bool sendAction();
 
+signals:
+    // A click released while the action is disabled: the action was not sent.
+    void clickRefused();
+
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -10,8 +10,8 @@
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 
 #include "Foundation/NSString/NSString+WJCommon.h"
+#include "QVLog.h"
 
-#include <cstdio>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
@@ -350,7 +350,7 @@ void QVVideoView::changeCameraState(QVIconButton *sender)
 
 void QVVideoView::changeMaxOrMinState(QVIconButton *sender)
 {
-    std::fprintf(stderr, "%lld\n", static_cast<long long>(sender->state()));
+    QVLogDebug("放大按钮状态：{}", sender->state());
     if (m_delegate)
         m_delegate->changeMaxOrMinState(sender->state(), m_userModel);
 }

@@ -434,3 +434,80 @@ TEST_F(LoginWindowTest, TheTestEnvironmentMarkAndTheVersionLabel)
     EXPECT_EQ(login.testLable()->isVisible(), app().server() == u"Test"_s);
     EXPECT_FALSE(app().isOpened());
 }
+
+namespace {
+
+// The tip's red (#F5504A) in a picture of the login window, under the fields where the tip shows.
+int tipPixels(QWidget *window, QWidget *tipArea)
+{
+    const QImage picture = window->grab().toImage();
+    const QRect area(tipArea->parentWidget()->mapTo(window, tipArea->geometry().topLeft()), tipArea->size());
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 220 && c.green() > 60 && c.green() < 110 && c.blue() < 110 ? 1 : 0;
+        }
+    }
+    return red;
+}
+
+} // namespace
+
+TEST_F(LoginWindowTest, ATipGoesWhenTheUserTypesOrSwitchesModeAndTheGreyedButtonSaysWhatIsMissing)
+{
+    QVLoginViewController &login = open();
+    answerNoUpdate();
+    typeInto(login.nameText(), u"student01"_s);
+    typeInto(login.passwordText(), u"wrong"_s);
+    QTest::mouseClick(login.loginButton(), Qt::LeftButton);
+    ASSERT_EQ(requests.logins.size(), 1u);
+    requests.logins.back().success(answer(false, QJsonValue(), u"账号或密码错误"_s));
+    ASSERT_EQ(login.tip()->text(), u"账号或密码错误"_s);
+    EXPECT_GT(tipPixels(m_window, login.tipStackView()), 0);
+
+    // Retyping the password takes the tip away, on screen too.
+    typeInto(login.passwordText(), u"x"_s);
+    EXPECT_TRUE(login.tipStackView()->isHidden());
+    EXPECT_EQ(tipPixels(m_window, login.tipStackView()), 0);
+
+    // An error of one mode does not follow the user to the other.
+    QTest::mouseClick(login.loginButton(), Qt::LeftButton);
+    ASSERT_EQ(requests.logins.size(), 2u);
+    requests.logins.back().success(answer(false, QJsonValue(), u"账号或密码错误"_s));
+    ASSERT_FALSE(login.tipStackView()->isHidden());
+    QTest::mouseClick(login.smsLoginButton(), Qt::LeftButton);
+    EXPECT_TRUE(login.tipStackView()->isHidden());
+    EXPECT_EQ(tipPixels(m_window, login.tipStackView()), 0);
+
+    // The greyed button answers a click with the tip of the first missing field, and sends nothing.
+    struct Case
+    {
+        QString name, secret, tip;
+    } const greyed[] = {
+        {u""_s, u""_s, u"请输入您的手机号码！"_s},
+        {u"13800000001"_s, u""_s, u"请输入手机验证码!"_s},
+        {u"138"_s, u""_s, u"请输入正确的手机号码！"_s},
+    };
+    for (const Case &c : greyed) {
+        SCOPED_TRACE(c.tip.toStdString());
+        login.nameText()->setText(c.name);
+        login.passwordText()->setText(c.secret);
+        login.updateLoginButton();
+        ASSERT_FALSE(login.loginButton()->idEnabled());
+        QTest::mouseClick(login.loginButton(), Qt::LeftButton);
+        EXPECT_EQ(login.tip()->text(), c.tip);
+        EXPECT_FALSE(login.tipStackView()->isHidden());
+        EXPECT_GT(tipPixels(m_window, login.tipStackView()), 0);
+    }
+    EXPECT_EQ(requests.logins.size(), 2u);
+    typeInto(login.passwordText(), u"2"_s);
+    EXPECT_TRUE(login.tipStackView()->isHidden());
+
+    // The account form's own missing field, blanks counting as nothing.
+    QTest::mouseClick(login.accountLoginButton(), Qt::LeftButton);
+    login.nameText()->setText(u"  "_s);
+    login.updateLoginButton();
+    QTest::mouseClick(login.loginButton(), Qt::LeftButton);
+    EXPECT_EQ(login.tip()->text(), u"请输入您的账号！"_s);
+}

@@ -281,7 +281,8 @@ TEST_F(TimetableWebTest, LogoutShowsTheLoginWindowAndTheNextAppearanceLoadsThePa
 
     call(u"iosCorvaloEnterLoginProcess"_s, QString());
     ASSERT_TRUE(waitFor([&] { return !m_window->isVisible(); }));
-    EXPECT_EQ(requestCount(u"/rest/auth/v1/logout.do"_s), 1);
+    // The same logout as the settings' account page: the window goes at once, the server is told.
+    EXPECT_TRUE(waitFor([&] { return requestCount(u"/rest/auth/v1/logout.do"_s) == 1; }));
     EXPECT_TRUE(m_app->isLogout());
     EXPECT_EQ(m_windows.count(u"Login"_s), 1);
     EXPECT_FALSE(m_timetable->popView());

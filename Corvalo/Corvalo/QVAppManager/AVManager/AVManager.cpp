@@ -7,7 +7,6 @@
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
 
-#include <cstdio>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -220,7 +219,8 @@ void AVManager::leaveChannelAndDestroy()
         CloudRtcEngine::destroy();
         m_engine = nullptr;
     }
-    std::fprintf(stderr, "<< 代码耗时 >>: %.3f\n\n", clock.nsecsElapsed() / 1e9);
+    // A measure for whoever debugs the media kits, not a line for the console.
+    QVLogDebug("<< 代码耗时 >>: {:.3f}", clock.nsecsElapsed() / 1e9);
     QVLogWarn("AV  连接断开");
 }
 

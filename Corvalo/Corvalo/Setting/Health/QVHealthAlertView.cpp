@@ -98,30 +98,54 @@ void QVHealthAlertView::removeFromSuperview()
     setParent(nullptr);
 }
 
-void QVHealthAlertView::applyFrames()
+QRect QVHealthAlertView::placedGeometry() const
 {
-    if (parentWidget())
-        placeUp(this, m_frame, parentWidget()->height());
-    else
-        resize(m_frame.size().toSize());
-    placeUp(m_bodyView, m_bodyFrame, m_frame.height());
-    placeUp(m_arrowImageView, m_arrowFrame, m_frame.height());
-    placeUp(m_alertLabel, m_labelFrame, m_bodyFrame.height());
-    placeUp(m_closeBtn, m_closeFrame, m_bodyFrame.height());
+    const QRect wanted =
+        qvFlipped(m_frame, parentWidget() ? parentWidget()->height() : m_frame.height()).toAlignedRect();
+    if (!parentWidget())
+        return wanted;
+    // A bubble near the window's edge is moved in whole rather than cut.
+    const QRect room = parentWidget()->rect();
+    QRect placed = wanted;
+    int right = room.right() + 1;
+    // A warning stays until it is closed: it must not sit on what the user works with.
+    if (m_type == 2 && !m_keepClear.isEmpty() && wanted.intersects(m_keepClear) &&
+        m_keepClear.left() >= wanted.width())
+        right = qMin(right, m_keepClear.left());
+    placed.moveLeft(qBound(room.left(), wanted.left(), qMax(room.left(), right - wanted.width())));
+    placed.moveTop(qBound(room.top(), wanted.top(), qMax(room.top(), room.bottom() + 1 - wanted.height())));
+    return placed;
 }
 
-void QVHealthAlertView::resizeEvent(QResizeEvent *event)
+void QVHealthAlertView::placeInParent()
 {
-    QWidget::resizeEvent(event);
-    placeUp(m_bodyView, m_bodyFrame, height());
-    placeUp(m_arrowImageView, m_arrowFrame, height());
+    const QRect placed = placedGeometry();
+    if (parentWidget())
+        setGeometry(placed);
+    else
+        resize(placed.size());
+    // The arrow keeps pointing at startX when the bubble was moved in.
+    const QRect wanted =
+        qvFlipped(m_frame, parentWidget() ? parentWidget()->height() : m_frame.height()).toAlignedRect();
+    QRectF arrow = m_arrowFrame;
+    arrow.moveLeft(
+        qBound(0.0, arrow.x() + wanted.x() - placed.x(), qMax(0.0, m_frame.width() - arrow.width())));
+    placeUp(m_bodyView, m_bodyFrame, m_frame.height());
+    placeUp(m_arrowImageView, arrow, m_frame.height());
+}
+
+void QVHealthAlertView::applyFrames()
+{
+    placeInParent();
+    placeUp(m_alertLabel, m_labelFrame, m_bodyFrame.height());
+    placeUp(m_closeBtn, m_closeFrame, m_bodyFrame.height());
 }
 
 bool QVHealthAlertView::event(QEvent *event)
 {
     // A bubble added to a parent takes its y-up frame there.
     if (event->type() == QEvent::ParentChange && parentWidget())
-        placeUp(this, m_frame, parentWidget()->height());
+        placeInParent();
     return QWidget::event(event);
 }
 

@@ -4,6 +4,7 @@
 // Frames are kept in y-up terms of each parent and applied to the widgets in one place.
 #pragma once
 
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
@@ -47,6 +48,9 @@ public:
     void closeAction();
     // Hides the bubble and takes it out of its parent; the owner keeps it for the next showing.
     void removeFromSuperview();
+    // A part of the parent that a warning leaves uncovered (the chat's composer), moving left of it;
+    // empty for none.
+    void setKeepClear(const QRect &area) { m_keepClear = area; }
 
 protected:
     void setInformationText(const QString &text);
@@ -55,17 +59,20 @@ protected:
     virtual double informationExtraWidth() const = 0;
     virtual void startQuietPeriod(QVApp &app) = 0;
 
-    void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     void applyFrames();
+    // The y-up frame in the parent, moved inside the parent where it would stick out.
+    QRect placedGeometry() const;
+    void placeInParent();
 
     QVApp &m_app;
     qint64 m_type = 0;
     double m_startX = 0;
     qint64 m_needRemove = 0;
     QRectF m_frame, m_bodyFrame, m_labelFrame, m_arrowFrame, m_closeFrame;
+    QRect m_keepClear;
     QWidget *m_bodyView = nullptr;
     QLabel *m_alertLabel = nullptr;
     QLabel *m_arrowImageView = nullptr;

@@ -44,6 +44,15 @@ void showSwitch(QPushButton *button, bool on)
     button->setIconSize(QSize(40, 22));
 }
 
+// A text button as the pages' interface files give it: bordered, enabled. Made bare in code it would
+// draw no border and send nothing.
+QVTextButton *textButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QVTextButton(title, parent);
+    button->awakeFromUi();
+    return button;
+}
+
 QPushButton *switchButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
@@ -79,7 +88,8 @@ AccountView::AccountView(QVSettingsPageServices services, QWidget *parent)
     m_userAvatar->setFixedSize(80, 80);
     m_userName = plainLabel({}, this);
     m_userName->setStyleSheet(u"font-size: 16px; color: #333333"_s);
-    auto *logout = new QVTextButton(u"退出登录"_s, this);
+    auto *logout = textButton(u"退出登录"_s, this);
+    logout->setMinimumSize(120, 34);
     connect(logout, &QPushButton::clicked, this, &AccountView::logout);
     column->addWidget(m_userAvatar, 0, Qt::AlignHCenter);
     column->addWidget(m_userName, 0, Qt::AlignHCenter);
@@ -113,6 +123,8 @@ SystemInfoView::SystemInfoView(QVSettingsPageServices services, QWidget *parent)
     auto *form = new QFormLayout(this);
     form->setContentsMargins(40, 40, 40, 40);
     form->setVerticalSpacing(18);
+    // The style's own spacing is nothing on some platforms: the titles would touch their values.
+    form->setHorizontalSpacing(20);
     const QStringList titles = {u"系统版本"_s, u"处理器"_s, u"内存"_s, u"可用磁盘空间"_s, u"屏幕尺寸"_s};
     for (int i = 0; i < 5; ++i) {
         m_fields[i] = plainLabel({}, this);
@@ -145,7 +157,7 @@ DocumentManagementView::DocumentManagementView(QVSettingsPageServices services, 
     desc->setStyleSheet(u"#desc { background: #F6F8FC; }"_s);
     auto *descRow = new QHBoxLayout(desc);
     descRow->addWidget(plainLabel(u"缓存包括课件、图片与日志"_s, desc), 1);
-    m_clearButton = new QVTextButton(desc);
+    m_clearButton = textButton(u"清除缓存(%1)"_s.arg(getSizeString()), desc);
     connect(m_clearButton, &QPushButton::clicked, this, &DocumentManagementView::clearAction);
     descRow->addWidget(m_clearButton);
     column->addWidget(desc);
@@ -161,7 +173,7 @@ DocumentManagementView::DocumentManagementView(QVSettingsPageServices services, 
     m_autoClearButton = new QPushButton(u"自动清理录播视频"_s, local);
     m_autoClearButton->setCheckable(true);
     connect(m_autoClearButton, &QPushButton::clicked, this, &DocumentManagementView::autoCrearAction);
-    m_clearRecordButton = new QVTextButton(local);
+    m_clearRecordButton = textButton(u"清除录播视频(%1)"_s.arg(getRecordVideoSizeStrin()), local);
     connect(m_clearRecordButton, &QPushButton::clicked, this,
             &DocumentManagementView::clearRecordVideoAction);
     localRow->addWidget(m_autoClearButton);
@@ -171,12 +183,10 @@ DocumentManagementView::DocumentManagementView(QVSettingsPageServices services, 
     column->addWidget(local);
     column->addStretch(1);
 
-    m_clearButton->setTitle(u"清除缓存(%1)"_s.arg(getSizeString()));
     const QString recordings = m_services.app->allLocalRecordVideoPath();
     const QString home = QDir::homePath();
     m_localRecordVideoPathLabel->setText(recordings.startsWith(home) ? u"~"_s + recordings.mid(home.size())
                                                                      : recordings);
-    m_clearRecordButton->setTitle(u"清除录播视频(%1)"_s.arg(getRecordVideoSizeStrin()));
     m_autoClearButton->setChecked(m_services.app->userDefaults().contains(u"AutoClearVideo"_s));
 }
 
@@ -373,7 +383,7 @@ QuestionnaireView::QuestionnaireView(QVSettingsPageServices services, QWidget *p
     auto *invite = plainLabel(u"感谢您的使用，邀请您填写问卷，帮助我们做得更好"_s, this);
     invite->setWordWrap(true);
     invite->setAlignment(Qt::AlignCenter);
-    auto *button = new QVTextButton(u"填写问卷"_s, this);
+    auto *button = textButton(u"填写问卷"_s, this);
     connect(button, &QPushButton::clicked, this, &QuestionnaireView::questionnaire);
     column->addWidget(invite);
     column->addSpacing(20);

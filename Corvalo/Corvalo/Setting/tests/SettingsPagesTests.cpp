@@ -4,6 +4,7 @@
 #include "Corvalo/Setting/Pages/QVSettingsPages.h"
 #include "Corvalo/Setting/Pages/QVStorageCleaner.h"
 #include "Corvalo/Setting/TestCamera/TestCameraView.h"
+#include "Corvalo/Setting/Window/QVSettingViewController.h"
 #include "QVAppFixture.h"
 
 #include <QComboBox>
@@ -298,4 +299,82 @@ TEST_F(SettingsPagesTest, QuestionnaireAndLogout)
     AccountView account(services());
     account.logout();
     EXPECT_EQ(logouts, 1);
+}
+
+TEST_F(SettingsPagesTest, ThePagesTextButtonsAnswerAClickInTheSettingsWindow)
+{
+    int cleared = 0;
+    QVSettingViewController::Services window;
+    window.app = &app();
+    window.stopTest = [] {};
+    window.makePage = [&](const QString &name) -> QWidget * {
+        QVSettingsPageServices pages = services();
+        pages.clearImageCache = [&] { ++cleared; };
+        if (name == u"AccountView"_s)
+            return new AccountView(pages);
+        if (name == u"DocumentManagementView"_s)
+            return new DocumentManagementView(pages);
+        if (name == u"QuestionnaireView"_s)
+            return new QuestionnaireView(pages);
+        return new QWidget;
+    };
+    QWidget presenter;
+    auto *settings = new QVSettingViewController(0, window);
+    settings->presentAsModalWindow(&presenter);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    const auto button = [&](const QString &startOfTitle) -> QVTextButton * {
+        for (auto *found : settings->shownPage()->findChildren<QVTextButton *>())
+            if (found->text().startsWith(startOfTitle))
+                return found;
+        return nullptr;
+    };
+    // Each button is a bordered, enabled button that a click of the mouse reaches.
+    const struct
+    {
+        int row;
+        QString title;
+        std::function<bool()> done;
+    } pages[] = {
+        {0, u"退出登录"_s, [&] { return logouts == 1; }},
+        {4, u"清除缓存"_s, [&] { return cleared == 1; }},
+        {5, u"填写问卷"_s, [&] { return opened.size() == 1; }},
+    };
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.title.toStdString());
+        if (page.row != settings->showRow())
+            settings->tableAction(page.row);
+        QVTextButton *shown = button(page.title);
+        ASSERT_NE(shown, nullptr);
+        // A page added to the shown window shows on the next turn of the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown->isVisible(); }));
+        EXPECT_TRUE(shown->idEnabled());
+        const QImage picture = shown->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(picture.width() / 2, 0), QColor(0x1e, 0x93, 0xfa)) << "a border";
+        QTest::mouseClick(shown, Qt::LeftButton);
+        EXPECT_TRUE(page.done());
+    }
+    settings->close();
+}
+
+TEST_F(SettingsPagesTest, SystemInformationTitlesStandApartFromTheirValues)
+{
+    SystemInfoView page(services());
+    page.resize(560, 420);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QImage picture = page.grab().toImage();
+    for (QLabel *value : {page.systemVersion(), page.CPUInfo(), page.RAMSize(), page.diskSize()}) {
+        QLabel *title = nullptr;
+        for (auto *label : page.findChildren<QLabel *>())
+            if (label != value && label->geometry().center().y() == value->geometry().center().y())
+                title = label;
+        ASSERT_NE(title, nullptr) << value->text().toStdString();
+        SCOPED_TRACE(title->text().toStdString());
+        // The title's own text ends before its value's starts, with a blank column of 8 between.
+        const int textEnd = title->x() + title->fontMetrics().horizontalAdvance(title->text());
+        EXPECT_GE(value->x() - textEnd, 8);
+        const int y = value->geometry().center().y();
+        for (int x = textEnd + 1; x < value->x(); ++x)
+            EXPECT_EQ(picture.pixelColor(x, y), picture.pixelColor(textEnd + 1, y)) << x;
+    }
 }

@@ -171,3 +171,17 @@ TEST_F(AVManagerTest, authorisationLogLineMasksTheToken)
     EXPECT_EQ(auth->find("rtc-token"), std::string::npos) << *auth;
     EXPECT_NE(auth->find("room-9"), std::string::npos) << *auth;
 }
+
+TEST_F(AVManagerTest, LeavingPrintsNoTimingToTheConsole)
+{
+    for (bool yy : {true, false}) {
+        SCOPED_TRACE(yy ? "thunderboltdynamicmac" : "cloudrtc");
+        av().setIsYY(yy);
+        yy ? (void)av().thunderEngine() : (void)av().engine();
+        testing::internal::CaptureStderr();
+        av().leaveChannelAndDestroy();
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(yy ? av().hasThunderEngine() : av().hasEngine());
+        EXPECT_EQ(console.find("代码耗时"), std::string::npos) << console;
+    }
+}
