@@ -1,0 +1,39 @@
+// The page-to-native road without navigations: a web channel in a script world of its own in the
+// page's main frame. The bridge script hands its queue to that world with a DOM event, and the whole
+// batch travels in one message. Page scripts and frames other than the main frame cannot reach it.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QWebChannel;
+class QWebEnginePage;
+class WebJSBridgeBase;
+
+class WKMessageChannel : public QObject
+{
+    Q_OBJECT
+public:
+    // Main thread.
+    /// Sets the channel and its page script up for the page's next documents. Nothing when the page
+    /// has a web channel already: its documents then signal with navigations.
+    static std::unique_ptr<WKMessageChannel> attach(QWebEnginePage *page, WebJSBridgeBase *core);
+    /// Takes the channel and its script off the page.
+    ~WKMessageChannel() override;
+
+    /// The page's end calls it with the batch's JSON list text. The core gets it from the event loop,
+    /// so that a handler may release the bridge and this channel with it.
+    Q_INVOKABLE void post(const QString &batch);
+
+    /// The script world the channel and its page script live in.
+    static quint32 worldId();
+
+private:
+    WKMessageChannel(QWebEnginePage *page, WebJSBridgeBase *core);
+
+    QPointer<QWebEnginePage> m_page;
+    QPointer<WebJSBridgeBase> m_core;
+    std::unique_ptr<QWebChannel> m_channel;
+};
