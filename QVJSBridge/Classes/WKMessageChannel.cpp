@@ -26,7 +26,7 @@ std::unique_ptr<WKMessageChannel> WKMessageChannel::attach(QWebEnginePage *page,
 WKMessageChannel::WKMessageChannel(QWebEnginePage *page, WebJSBridgeBase *core)
     : m_page(page), m_core(core), m_channel(std::make_unique<QWebChannel>())
 {
-    // Only the bridge's script world sees the channel; it exposes this object's post() to it.
+    // Only the bridge's script world sees the channel and, through it, this object's batch property.
     m_channel->registerObject(u"jsBridge"_s, this);
     page->setWebChannel(m_channel.get(), worldId());
     QWebEngineScript script;

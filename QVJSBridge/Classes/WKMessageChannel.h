@@ -15,6 +15,9 @@ class WebJSBridgeBase;
 class WKMessageChannel : public QObject
 {
     Q_OBJECT
+    // The page's end writes each batch to this property: a property write is a message that the
+    // channel does not answer, while a method call would send a reply back to the page.
+    Q_PROPERTY(QString batch READ batch WRITE post NOTIFY batchChanged)
 public:
     // Main thread.
     /// Sets the channel and its page script up for the page's next documents. Nothing when the page
@@ -23,12 +26,19 @@ public:
     /// Takes the channel and its script off the page.
     ~WKMessageChannel() override;
 
-    /// The page's end calls it with the batch's JSON list text. The core gets it from the event loop,
-    /// so that a handler may release the bridge and this channel with it.
-    Q_INVOKABLE void post(const QString &batch);
+    /// Takes the batch's JSON list text from the page's end. The core gets it from the event loop, so
+    /// that a handler may release the bridge and this channel with it.
+    void post(const QString &batch);
+    /// Always empty: batches are not kept.
+    QString batch() const { return {}; }
 
     /// The script world the channel and its page script live in.
     static quint32 worldId();
+
+signals:
+    /// Never emitted: the channel asks every property for a change signal, and this one has no value
+    /// of its own to change.
+    void batchChanged();
 
 private:
     WKMessageChannel(QWebEnginePage *page, WebJSBridgeBase *core);

@@ -5,6 +5,7 @@
     if (typeof qt === 'undefined' || !qt.webChannelTransport) {
         return;
     }
+    // Each write of the receiver's batch property is one message to the native side, not answered.
     var receiver = null;
     var absent = false;
     var held = [];
@@ -17,7 +18,7 @@
                 ' message batches are lost');
         }
         for (var i = 0; receiver && i < held.length; i++) {
-            receiver.post(held[i]);
+            receiver.batch = held[i];
         }
         held = [];
     });
@@ -34,7 +35,7 @@
         }
         event.preventDefault();
         if (receiver) {
-            receiver.post(event.detail);
+            receiver.batch = event.detail;
         } else {
             held.push(event.detail);
         }
