@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString scriptName = u"BridgeChannel_JS"_s;
+// A world of its own: page scripts run in the main world and cannot see into it.
+constexpr quint32 channelWorld = QWebEngineScript::ApplicationWorld;
 
 } // namespace
 
@@ -28,12 +30,12 @@ WKMessageChannel::WKMessageChannel(QWebEnginePage *page, WebJSBridgeBase *core)
 {
     // Only the bridge's script world sees the channel and, through it, this object's batch property.
     m_channel->registerObject(u"jsBridge"_s, this);
-    page->setWebChannel(m_channel.get(), worldId());
+    page->setWebChannel(m_channel.get(), channelWorld);
     QWebEngineScript script;
     script.setName(scriptName);
     script.setSourceCode(BridgeChannel_JS());
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(worldId());
+    script.setWorldId(channelWorld);
     script.setRunsOnSubFrames(false);
     page->scripts().insert(script);
 }
@@ -58,9 +60,4 @@ void WKMessageChannel::post(const QString &batch)
                 m_core->flushMessageQueue(batch);
         },
         Qt::QueuedConnection);
-}
-
-quint32 WKMessageChannel::worldId()
-{
-    return QWebEngineScript::ApplicationWorld;
 }

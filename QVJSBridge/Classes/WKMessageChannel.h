@@ -32,9 +32,6 @@ public:
     /// Always empty: batches are not kept.
     QString batch() const { return {}; }
 
-    /// The script world the channel and its page script live in.
-    static quint32 worldId();
-
 signals:
     /// Never emitted: the channel asks every property for a change signal, and this one has no value
     /// of its own to change.
