@@ -28,3 +28,10 @@ QString Bridge_JS()
     static const QString text = resourceText(u":/qvjsbridge/Bridge.js"_s);
     return text;
 }
+
+QString BridgeChannel_JS()
+{
+    static const QString text = resourceText(u":/qtwebchannel/qwebchannel.js"_s) + u'\n' +
+                                resourceText(u":/qvjsbridge/BridgeChannel.js"_s);
+    return text;
+}

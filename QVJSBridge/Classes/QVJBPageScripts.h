@@ -1,4 +1,4 @@
-// The two page scripts of the bridge.
+// The page scripts of the bridge.
 #pragma once
 
 #include <QString>
@@ -10,3 +10,7 @@ QString SteupBridge_JS();
 
 /// The bridge script: makes the page object jsBridge. The core runs it when the page asks for it.
 QString Bridge_JS();
+
+/// The web channel's client script followed by the bridge's end of the message channel, for the
+/// channel's own script world of the main frame. WKMessageChannel puts it into the page.
+QString BridgeChannel_JS();

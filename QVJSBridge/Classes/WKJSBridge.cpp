@@ -2,6 +2,7 @@
 
 #include "QVJBLogging.h"
 #include "QVJBPageScripts.h"
+#include "WKMessageChannel.h"
 
 #include <QAuthenticator>
 #include <QWebEngineLoadingInfo>
@@ -39,9 +40,12 @@ WKJSBridge::WKJSBridge(QWebEnginePage *webView) : m_webView(webView)
                 &WKJSBridge::decidePolicyForNavigationAction);
         connect(webView, &QWebEnginePage::loadingChanged, this, &WKJSBridge::loadingChanged);
         connect(webView, &QWebEnginePage::authenticationRequired, this, &WKJSBridge::authenticationRequired);
+        m_messageChannel = WKMessageChannel::attach(webView, base());
     }
     reset();
 }
+
+WKJSBridge::~WKJSBridge() = default;
 
 void WKJSBridge::enableLogging()
 {

@@ -1,5 +1,6 @@
-// The bridge of one Qt WebEngine page: it sees the page's navigations before they happen, takes the
-// bridge signals among them and runs the core's scripts in the page.
+// The bridge of one Qt WebEngine page: it runs the core's scripts in the page and takes the page's
+// message batches from its message channel, or, in documents without the channel, from the bridge
+// signals among the page's navigations, which it sees before they happen.
 #pragma once
 
 #include "WebJSBridgeBinding.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 class QWebEngineView;
+class WKMessageChannel;
 
 /// The set-up script as the user script every bridged page needs: document creation, main world,
 /// main frame only. Add it to the page's scripts before making the bridge.
@@ -25,8 +27,12 @@ public:
     /// A new bridge for the view's page (or the page), in the holding state. The bridge holds the
     /// page weakly; the caller keeps the bridge. A page subclass that overrides
     /// acceptNavigationRequest() must hand bridge addresses to the base implementation.
+    /// Unless the page has a web channel already, the bridge sets its own for the page's next
+    /// documents and owns it: do not replace it while the bridge lives.
     static std::unique_ptr<WKJSBridge> bridgeForWebView(QWebEngineView *webView);
     static std::unique_ptr<WKJSBridge> bridgeForWebView(QWebEnginePage *webView);
+    /// Takes its channel off the page.
+    ~WKJSBridge() override;
 
     static void enableLogging();
 
@@ -53,4 +59,5 @@ private:
 
     QPointer<QWebEnginePage> m_webView;
     QPointer<WKNavigationDelegate> m_webViewDelegate;
+    std::unique_ptr<WKMessageChannel> m_messageChannel;
 };

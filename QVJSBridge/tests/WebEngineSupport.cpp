@@ -21,9 +21,9 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(const QHostAddress &address)
 {
-    m_server.listen(QHostAddress::LocalHost);
+    m_server.listen(address);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
@@ -39,7 +39,8 @@ void LoopbackServer::serve(const QString &path, const QString &html)
 
 QUrl LoopbackServer::url(const QString &path) const
 {
-    return QUrl(u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path));
+    return QUrl(
+        u"http://%1:%2%3"_s.arg(m_server.serverAddress().toString()).arg(m_server.serverPort()).arg(path));
 }
 
 void LoopbackServer::answer(QTcpSocket *socket)

@@ -16,12 +16,13 @@
 /// Spins the event loop until the condition holds; false after the timeout.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000);
 
-/// A small HTTP server on 127.0.0.1 that serves fixed pages and records every path asked for.
+/// A small HTTP server on a loopback address (127.0.0.1 unless given) that serves fixed pages and
+/// records every path asked for.
 class LoopbackServer : public QObject
 {
     Q_OBJECT
 public:
-    LoopbackServer();
+    explicit LoopbackServer(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
 
     void serve(const QString &path, const QString &html);
     QUrl url(const QString &path) const;

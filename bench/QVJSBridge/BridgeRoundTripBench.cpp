@@ -1,11 +1,12 @@
-// Round trips through the bridge (page call, native answer) against bare script round trips in the
-// same page and the same run.
+// Round trips through the bridge (page call through its message channel, native answer) against bare
+// script round trips in the same page and the same run.
 #include "WKJSBridge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -67,6 +68,13 @@ void BM_BridgeRoundTripsToRunJavaScript(benchmark::State &state)
     bridge->registerHandler(u"done"_s, quit);
     bridge->registerHandler(u"echo"_s, [](const std::optional<QJsonValue> &data,
                                           const QVJBResponseCallback &answer) { answer(data); });
+    // The page's calls must travel through the channel: a queue signal navigation means they did not.
+    int frameSignals = 0;
+    QObject::connect(webPage, &QWebEnginePage::navigationRequested, webPage,
+                     [&](QWebEngineNavigationRequest &request) {
+                         if (WebJSBridgeBase::isQueueMessageURL(request.url()))
+                             ++frameSignals;
+                     });
     {
         QEventLoop loop;
         running = &loop;
@@ -98,6 +106,10 @@ void BM_BridgeRoundTripsToRunJavaScript(benchmark::State &state)
                 return;
             }
             bridgeMs += timer.nsecsElapsed() / 1e6;
+        }
+        if (frameSignals > 0) {
+            state.SkipWithError("the page signalled with navigations instead of its message channel");
+            return;
         }
     }
     const double runs = double(state.iterations());

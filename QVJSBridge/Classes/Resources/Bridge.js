@@ -30,10 +30,41 @@
         laterChannel.port2.postMessage(null);
     }
 
-    // Pointing the hidden frame at the queue address makes the native side fetch the queue. The engine
-    // stops a frame that navigates more than 200 times in 10 seconds, so a busy page gets a fresh frame
-    // every 100 signals; the queue stays whole, and the next signal fetches all of it.
+    // Where the bridge's message channel serves the page, the queue goes to the native side in one
+    // message, from a microtask so that the calls of one task travel together. Elsewhere pointing the
+    // hidden frame at the queue address makes the native side fetch the queue.
+    var channelHere = !document.dispatchEvent(new CustomEvent('qvjb:channel', { cancelable: true }));
+    var channelSendQueued = false;
+
+    function sendThroughChannel() {
+        channelSendQueued = false;
+        if (sendMessageQueue.length === 0) {
+            return;
+        }
+        var batch = sendMessageQueue;
+        sendMessageQueue = [];
+        var event = new CustomEvent('qvjb:batch', { detail: JSON.stringify(batch), cancelable: true });
+        if (!document.dispatchEvent(event)) {
+            return;
+        }
+        // Nobody took it (a reopened document loses its listeners): the frame signals from now on.
+        channelHere = false;
+        sendMessageQueue = batch.concat(sendMessageQueue);
+        signalThroughFrame();
+    }
+
     function signalNative() {
+        if (!channelHere) {
+            signalThroughFrame();
+        } else if (!channelSendQueued) {
+            channelSendQueued = true;
+            queueMicrotask(sendThroughChannel);
+        }
+    }
+
+    // The engine stops a frame that navigates more than 200 times in 10 seconds, so a busy page gets a
+    // fresh frame every 100 signals; the queue stays whole, and the next signal fetches all of it.
+    function signalThroughFrame() {
         if (!messagingIframe || signalsOfFrame === 100) {
             var previous = messagingIframe;
             messagingIframe = document.createElement('iframe');
