@@ -27,6 +27,9 @@
 #include <QImage>
 #include <QJsonObject>
 
+#include <atomic>
+#include <chrono>
+
 // Main thread.
 class ClassroomStandIn : public SchoolStandIn
 {
@@ -99,6 +102,7 @@ protected:
         profile.clientID = m_app->clientID(); // as the program's links log in
         m_profile = std::make_shared<linktest::Profile>(profile);
         m_im = std::make_unique<IMManager>(linktest::environment(m_address, IMManager::kPort, m_profile));
+        m_im->addMultiDelegate(&m_joinWatch, m_joinWatch.token);
         m_ppt = std::make_unique<PPTManager>(
             linktest::environment(m_address, PPTManager::kPort, m_profile, kPassword), *m_im);
         m_av = std::make_unique<AVManager>(*m_app);
@@ -109,7 +113,10 @@ protected:
             return QStringLiteral("the messaging link does not join");
 
         bool entered = false;
-        QVNetwork::networkRequestSuccess([&](const QString &) { entered = true; });
+        QVNetwork::networkRequestSuccess([&](const QString &) {
+            m_enteredAt = std::chrono::steady_clock::now();
+            entered = true;
+        });
         if (!waitFor([&] { return entered; }, 8000))
             return QStringLiteral("the entry requests do not answer");
         return {};
@@ -157,6 +164,10 @@ protected:
 
     QVClassroomViewController &controller() { return *m_controller; }
 
+    // When the messaging link confirmed the last entry's join, and when its entry requests answered.
+    std::chrono::steady_clock::time_point joinedAt() const { return m_joinWatch.at.load(); }
+    std::chrono::steady_clock::time_point enteredAt() const { return m_enteredAt; }
+
     // Saves a picture of the window (or of another window, such as a dialog over it) when
     // CORVALO_CLASSROOM_SHOTS names a folder.
     void shoot(const QString &name, QWidget *widget = nullptr)
@@ -185,4 +196,15 @@ protected:
     std::unique_ptr<QVImageLoader> m_loader;
     std::unique_ptr<QVClassroomRealServices> m_services;
     std::unique_ptr<QVClassroomViewController> m_controller;
+
+private:
+    // Notes the join confirmation on the link's thread.
+    struct JoinWatch final : IMManagerDelegate
+    {
+        void joinChannel(const QJsonObject &) override { at = std::chrono::steady_clock::now(); }
+        std::atomic<std::chrono::steady_clock::time_point> at{};
+        WJ::ListenerToken token;
+    };
+    std::chrono::steady_clock::time_point m_enteredAt;
+    JoinWatch m_joinWatch; // last: leaves the links before anything else goes
 };
