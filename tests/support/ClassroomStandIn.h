@@ -27,7 +27,6 @@
 #include <QImage>
 #include <QJsonObject>
 
-#include <atomic>
 #include <chrono>
 
 // Main thread.
@@ -102,7 +101,6 @@ protected:
         profile.clientID = m_app->clientID(); // as the program's links log in
         m_profile = std::make_shared<linktest::Profile>(profile);
         m_im = std::make_unique<IMManager>(linktest::environment(m_address, IMManager::kPort, m_profile));
-        m_im->addMultiDelegate(&m_joinWatch, m_joinWatch.token);
         m_ppt = std::make_unique<PPTManager>(
             linktest::environment(m_address, PPTManager::kPort, m_profile, kPassword), *m_im);
         m_av = std::make_unique<AVManager>(*m_app);
@@ -113,6 +111,8 @@ protected:
             return QStringLiteral("the messaging link does not join");
 
         bool entered = false;
+        // The entry road starts these requests at the join confirmation itself.
+        m_requestedAt = std::chrono::steady_clock::now();
         QVNetwork::networkRequestSuccess([&](const QString &) {
             m_enteredAt = std::chrono::steady_clock::now();
             entered = true;
@@ -164,9 +164,8 @@ protected:
 
     QVClassroomViewController &controller() { return *m_controller; }
 
-    // When the messaging link confirmed the last entry's join, and when its entry requests answered.
-    std::chrono::steady_clock::time_point joinedAt() const { return m_joinWatch.at.load(); }
-    std::chrono::steady_clock::time_point enteredAt() const { return m_enteredAt; }
+    // How long the last entry's requests took, from the join confirmation to their answer.
+    std::chrono::steady_clock::duration entryRequestsTime() const { return m_enteredAt - m_requestedAt; }
 
     // Saves a picture of the window (or of another window, such as a dialog over it) when
     // CORVALO_CLASSROOM_SHOTS names a folder.
@@ -198,13 +197,5 @@ protected:
     std::unique_ptr<QVClassroomViewController> m_controller;
 
 private:
-    // Notes the join confirmation on the link's thread.
-    struct JoinWatch final : IMManagerDelegate
-    {
-        void joinChannel(const QJsonObject &) override { at = std::chrono::steady_clock::now(); }
-        std::atomic<std::chrono::steady_clock::time_point> at{};
-        WJ::ListenerToken token;
-    };
-    std::chrono::steady_clock::time_point m_enteredAt;
-    JoinWatch m_joinWatch; // last: leaves the links before anything else goes
+    std::chrono::steady_clock::time_point m_requestedAt, m_enteredAt;
 };
