@@ -272,4 +272,51 @@ TEST(MultiDelegate, ThreadedDeliveryWhileListenersComeAndGo)
     EXPECT_GE(totalCalls, 300) << "every round was delivered to while its listeners died";
 }
 
+// A call in progress on another thread holds its listener's revoking back: the outer call of that
+// thread, one nested inside another listener's callback, and the outer one while a nested one runs.
+TEST(MultiDelegate, RevokingWaitsForACallInProgressAtAnyDepth)
+{
+    struct Case
+    {
+        const char *name;
+        bool nested;     // the outer listener delivers to the inner one from its callback
+        bool watchOuter; // the listener revoked while the innermost call holds
+    };
+    const Case cases[] = {
+        {"outer call", false, true}, {"nested call", true, false}, {"outer of a nested call", true, true}};
+    for (const Case &test : cases) {
+        Owner outerOwner, innerOwner;
+        Listener outer(u"outer"_s), inner(u"inner"_s);
+        outerOwner.addMultiDelegate(&outer, outer.token);
+        innerOwner.addMultiDelegate(&inner, inner.token);
+        Listener &watched = test.watchOuter ? outer : inner;
+        std::atomic<bool> calling{false}, revoked{false}, revokedDuringCall{false};
+        const auto holdUntilRevoking = [&] {
+            calling = true;
+            while (watched.token.life()->isAlive())
+                std::this_thread::yield();
+            // Marked gone: the revoking thread is in revoke() now and must stay there.
+            for (int look = 0; look < 2000; ++look) {
+                revokedDuringCall = revokedDuringCall || revoked.load();
+                std::this_thread::yield();
+            }
+        };
+        if (test.nested) {
+            outer.onPing = [&] { deliver(innerOwner); };
+            inner.onPing = holdUntilRevoking;
+        } else {
+            outer.onPing = holdUntilRevoking;
+        }
+
+        std::thread sender([&] { deliver(outerOwner); });
+        while (!calling)
+            std::this_thread::yield();
+        watched.token.revoke();
+        revoked = true;
+        sender.join();
+        EXPECT_FALSE(revokedDuringCall) << test.name;
+        EXPECT_TRUE(deliver(test.watchOuter ? outerOwner : innerOwner).isEmpty()) << test.name;
+    }
+}
+
 } // namespace

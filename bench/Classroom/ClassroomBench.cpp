@@ -1,7 +1,6 @@
-// The classroom window's first paint, as a ratio to painting an empty window of the same size
-// with as many child widgets (goal: at most 1.5x); and 10,000 mixed classroom commands decoded
-// and applied to the session with its views attached but not painted, as a ratio to decoding
-// the same frames alone (goal: at most 3x).
+// 10,000 mixed classroom commands decoded and applied to the session with its views attached but
+// not painted, as a ratio to decoding the same frames alone (goal: at most 3x). The first paint is
+// FirstPaintBench.cpp.
 #include "BenchClock.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
@@ -126,43 +125,6 @@ struct Classroom
     std::unique_ptr<QVImageLoader> loader;
     std::unique_ptr<NullServices> services;
 };
-
-void FirstPaintAgainstAnEmptyWindow(benchmark::State &state)
-{
-    Classroom classroom;
-    double baseline = 0, candidate = 0, made = 0, shown = 0, loaded = 0;
-    for (auto _ : state) {
-        auto start = CorvaloBench::now();
-        auto window = classroom.window();
-        made += CorvaloBench::secondsSince(start);
-        window->loadView();
-        loaded += CorvaloBench::secondsSince(start);
-        window->show();
-        shown += CorvaloBench::secondsSince(start);
-        QImage painted = window->grab().toImage();
-        benchmark::DoNotOptimize(painted.constBits());
-        candidate += CorvaloBench::secondsSince(start);
-        const qsizetype children = window->findChildren<QWidget *>().size();
-        const QSize size = window->size();
-        window.reset();
-        classroom.av->videoModels().clear();
-
-        start = CorvaloBench::now();
-        QWidget empty;
-        empty.resize(size);
-        for (qsizetype child = 0; child < children; ++child)
-            (new QWidget(&empty))->setGeometry(int(child % 40) * 30, int(child / 40) * 30, 28, 28);
-        empty.show();
-        QImage blank = empty.grab().toImage();
-        benchmark::DoNotOptimize(blank.constBits());
-        baseline += CorvaloBench::secondsSince(start);
-    }
-    state.counters["ratio_to_empty_window"] = candidate / baseline;
-    state.counters["made_share"] = made / candidate;
-    state.counters["shown_share"] = shown / candidate;
-    state.counters["loaded_share"] = loaded / candidate;
-}
-BENCHMARK(FirstPaintAgainstAnEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 QList<QByteArray> mixedFrames()
 {

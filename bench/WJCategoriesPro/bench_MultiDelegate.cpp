@@ -90,7 +90,7 @@ public:
     {
         ConsoleReporter::Finalize();
         if (m_direct > 0 && m_proxy > 0)
-            std::printf("ratio proxy/direct for %d listeners: %.2fx (goal: at most 10x)\n", kListeners,
+            std::printf("ratio proxy/direct for %d listeners: %.2fx (goal: at most 4x)\n", kListeners,
                         m_proxy / m_direct);
     }
 

@@ -27,6 +27,8 @@
 #include <QImage>
 #include <QJsonObject>
 
+#include <chrono>
+
 // Main thread.
 class ClassroomStandIn : public SchoolStandIn
 {
@@ -109,7 +111,12 @@ protected:
             return QStringLiteral("the messaging link does not join");
 
         bool entered = false;
-        QVNetwork::networkRequestSuccess([&](const QString &) { entered = true; });
+        // The entry road starts these requests at the join confirmation itself.
+        m_requestedAt = std::chrono::steady_clock::now();
+        QVNetwork::networkRequestSuccess([&](const QString &) {
+            m_enteredAt = std::chrono::steady_clock::now();
+            entered = true;
+        });
         if (!waitFor([&] { return entered; }, 8000))
             return QStringLiteral("the entry requests do not answer");
         return {};
@@ -157,6 +164,9 @@ protected:
 
     QVClassroomViewController &controller() { return *m_controller; }
 
+    // How long the last entry's requests took, from the join confirmation to their answer.
+    std::chrono::steady_clock::duration entryRequestsTime() const { return m_enteredAt - m_requestedAt; }
+
     // Saves a picture of the window (or of another window, such as a dialog over it) when
     // CORVALO_CLASSROOM_SHOTS names a folder.
     void shoot(const QString &name, QWidget *widget = nullptr)
@@ -185,4 +195,7 @@ protected:
     std::unique_ptr<QVImageLoader> m_loader;
     std::unique_ptr<QVClassroomRealServices> m_services;
     std::unique_ptr<QVClassroomViewController> m_controller;
+
+private:
+    std::chrono::steady_clock::time_point m_requestedAt, m_enteredAt;
 };

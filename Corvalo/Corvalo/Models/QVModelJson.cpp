@@ -12,9 +12,18 @@ namespace QVModelJson {
 
 namespace {
 
-// Qt keeps a JSON integer that fits 64 bits as an integer, everything else as a double.
+// Doubles below this size hold every integer exactly, so a whole one reads the same either way.
+constexpr double kExactDoubles = 9007199254740992.0; // 2^53
+
+// Qt keeps a JSON integer that fits 64 bits as an integer, everything else as a double. Only past
+// 2^53 does telling the two apart take the slow road through QVariant.
 std::optional<qint64> exactInteger(const QJsonValue &value)
 {
+    const double d = value.toDouble();
+    if (std::abs(d) < kExactDoubles) {
+        const bool whole = std::trunc(d) == d && !(d == 0 && std::signbit(d)); // -0 is a double
+        return whole ? std::optional<qint64>(qint64(d)) : std::nullopt;
+    }
     const QVariant v = value.toVariant();
     if (v.typeId() == QMetaType::LongLong)
         return v.toLongLong();
@@ -96,8 +105,8 @@ std::optional<bool> flag(const QJsonValue &value)
 
 void read(const QJsonObject &json, QLatin1StringView key, QString &field)
 {
-    if (const auto v = text(json.value(key)))
-        field = *v;
+    if (auto v = text(json.value(key)))
+        field = std::move(*v);
 }
 
 void read(const QJsonObject &json, QLatin1StringView key, qint64 &field)

@@ -1,5 +1,5 @@
 // The page of the courseware web view. TLS verification stays on; the one addition is the test CA of
-// the configuration's test-only setting, trusted like a system CA.
+// the configuration's test-only setting, trusted like a system CA and read once for each configured path.
 #pragma once
 
 #include <QWebEnginePage>

@@ -23,8 +23,8 @@ std::shared_ptr<QVCommandModel> QVCommandModel::fromJson(const QJsonObject &json
     read(json, "groupId"_L1, model->groupId);
     read(json, "notifyType"_L1, model->notifyType);
     read(json, "isServerSend"_L1, model->isServerSend);
-    if (const auto extras = QVModelJson::object(json, "extras"_L1))
-        model->extras = *extras;
+    if (auto extras = QVModelJson::object(json, "extras"_L1))
+        model->extras = std::move(*extras);
     read(json, "code"_L1, model->code);
     read(json, "msg"_L1, model->msg);
     return model;

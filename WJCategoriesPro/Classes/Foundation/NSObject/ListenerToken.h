@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
 
 namespace WJ {
@@ -10,9 +9,11 @@ namespace WJ {
 namespace detail {
 
 class ListenerLife;
+struct CallSlots;
 
-/// Marks a delivery running on this thread and the listener it is calling right now, so that a
-/// listener revoked from inside its own callback does not wait for that very call.
+/// One delivery running on this thread. It publishes the listener it is calling in a slot of its
+/// own, which revoking reads on other threads, so a call costs a store and a load, no
+/// read-modify-write. Deliveries nest (a callback may deliver again): each depth has its slot.
 class DeliveryFrame
 {
 public:
@@ -21,44 +22,46 @@ public:
     DeliveryFrame(const DeliveryFrame &) = delete;
     DeliveryFrame &operator=(const DeliveryFrame &) = delete;
 
-    void setCurrent(const ListenerLife *life) noexcept { m_current = life; }
-
-    /// How many deliveries on this thread are calling the listener now.
-    static std::uint32_t callsOnThisThread(const ListenerLife *life) noexcept;
+    /// Announces a call to the listener: false (and nothing announced) once it is revoked.
+    inline bool begin(const ListenerLife *life) noexcept;
+    /// Ends the call begun by begin().
+    void end() noexcept { m_slot->store(nullptr, std::memory_order_release); }
 
 private:
-    const ListenerLife *m_current = nullptr;
-    const DeliveryFrame *m_outer;
+    CallSlots *m_thread;
+    std::atomic<const ListenerLife *> *m_slot;
+    bool m_lightFence;
 };
 
 /// Shared between a listener's token and the proxies that hold the listener.
-/// Counts the calls in progress so that revoking can wait for them.
 class ListenerLife
 {
 public:
     // Any thread.
-    /// Starts a call: false (and nothing counted) once the listener is revoked.
-    bool enter() noexcept
-    {
-        if (!(m_state.fetch_add(1, std::memory_order_acquire) & DeadBit))
-            return true;
-        leave();
-        return false;
-    }
-    /// Ends a call begun by enter().
-    void leave() noexcept
-    {
-        if (m_state.fetch_sub(1, std::memory_order_release) & DeadBit)
-            m_state.notify_all();
-    }
-    /// Marks the listener gone, then waits until every call on other threads has left.
+    /// Marks the listener gone, then waits until no other thread is calling it. Calls further up
+    /// this thread's own stack are not waited for: they cannot finish before this returns.
     void revoke() noexcept;
-    bool isAlive() const noexcept { return (m_state.load(std::memory_order_acquire) & DeadBit) == 0; }
+    bool isAlive() const noexcept { return !m_dead.load(std::memory_order_acquire); }
 
 private:
-    static constexpr std::uint32_t DeadBit = 1u << 31;
-    std::atomic<std::uint32_t> m_state{0};
+    friend class DeliveryFrame;
+    std::atomic<bool> m_dead{false};
 };
+
+// The store of the slot and the load of the mark are ordered by a full fence: a processor fence, or
+// only a compiler fence where revoking forces the processor fence onto every thread (membarrier).
+bool DeliveryFrame::begin(const ListenerLife *life) noexcept
+{
+    m_slot->store(life, std::memory_order_release);
+    if (m_lightFence)
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    else
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!life->m_dead.load(std::memory_order_relaxed))
+        return true;
+    end();
+    return false;
+}
 
 } // namespace detail
 

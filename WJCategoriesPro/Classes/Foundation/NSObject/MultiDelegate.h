@@ -175,9 +175,8 @@ private:
         std::conditional_t<std::is_void_v<R>, int, R> result{};
         detail::DeliveryFrame frame;
         for (const Entry &entry : *list) {
-            if (!entry.listener || !entry.life || !entry.life->enter())
+            if (!entry.listener || !entry.life || !frame.begin(entry.life.get()))
                 continue;
-            frame.setCurrent(entry.life.get());
             called = true;
             if constexpr (std::is_void_v<R>) {
                 call(entry.listener);
@@ -186,8 +185,7 @@ private:
                 if (!(answer == R{}))
                     result = std::move(answer);
             }
-            frame.setCurrent(nullptr);
-            entry.life->leave();
+            frame.end();
         }
         if (!called && !silent)
             qWarning("MultiDelegate: no listener answered a call");
