@@ -9,6 +9,7 @@
 #include "Corvalo/CustomView/QVLoadingView/QVLoadingView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebPage.h"
+#include "Corvalo/CustomView/QVWebView/QVWebRendering.h"
 #include "Corvalo/Login/QVTimetablePageRules.h"
 #include "Corvalo/Login/QVTimetablePopView.h"
 #include "Corvalo/Models/QVModelJson.h"
@@ -121,6 +122,7 @@ void QVTimetableViewController::initUI()
     account->addWidget(m_account);
     title->addWidget(m_accountStackView);
 
+    QVPrepareWebRendering();
     m_webView = new QWebEngineView(this);
 }
 
