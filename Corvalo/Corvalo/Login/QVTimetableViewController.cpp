@@ -9,6 +9,7 @@
 #include "Corvalo/CustomView/QVLoadingView/QVLoadingView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebPage.h"
+#include "Corvalo/CustomView/QVWebView/QVWebRendering.h"
 #include "Corvalo/Login/QVLogout.h"
 #include "Corvalo/Login/QVTimetablePageRules.h"
 #include "Corvalo/Login/QVTimetablePopView.h"
@@ -124,6 +125,7 @@ void QVTimetableViewController::initUI()
     account->addWidget(m_account);
     title->addWidget(m_accountStackView);
 
+    QVPrepareWebRendering();
     m_webView = new QWebEngineView(this);
 }
 

@@ -26,12 +26,20 @@ li { font-size: 30px; margin: 18px 0; list-style: none; }
 .dot { display: inline-block; width: 28px; height: 28px; border-radius: 14px; margin-right: 16px; }
 .apple { background: #d03030; } .orange { background: #f09020; } .grape { background: #7040a0; }
 )";
-    // The bridge is there once the view has set it up; without it the page still shows.
+    // The bridge is there once the view has set it up; without it the page still shows. The client
+    // calls the global functions below by name; each leaves its mark on the body for the tests.
     const QByteArray script = R"(window.addEventListener("load", function () {
   document.getElementById("state").textContent = "课件已加载";
   if (typeof setupQVJSBridge === "function")
     setupQVJSBridge(function (bridge) { bridge.call("setPageFinished"); });
 });
+function closeAllVideo() {
+  document.querySelectorAll("video, audio").forEach(function (media) { media.pause(); });
+  document.body.dataset.media = "stopped";
+}
+function changeScene(scene) { document.body.dataset.scene = String(scene); }
+function closeDrawBoard() { document.body.dataset.board = "closed"; }
+function switchToFreeMode() { document.body.dataset.board = "free"; }
 )";
     return {
         {"web/", {}},

@@ -11,7 +11,9 @@ namespace school {
 class School;
 struct ZipEntry;
 
-// Any thread. The HTML package: a start page about fruit that tells the bridge it is ready.
+// Any thread. The HTML package: a start page about fruit that tells the bridge it is ready and
+// answers the functions the client calls on courseware pages (closeAllVideo, changeScene,
+// closeDrawBoard, switchToFreeMode).
 QList<ZipEntry> lessonWebPackage();
 
 // Any thread. Puts both packages and the HTML package's files on the school.

@@ -4,6 +4,7 @@
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVURLProtocol/QVURLProtocol.h"
 #include "Corvalo/CustomView/QVWebView/QVWebPage.h"
+#include "Corvalo/CustomView/QVWebView/QVWebRendering.h"
 #include "Corvalo/CustomView/QVZipArchive/CoursewareProgress.h"
 #include "Corvalo/Messages/PPTModel.h"
 #include "Corvalo/Models/QVChannelModel.h"
@@ -28,6 +29,8 @@ QVWebView::QVWebView(QVCoursewarePackages &packages, QVApp &app, PPTManager &whi
                      QWebEngineProfile *profile, QWidget *parent)
     : QWebEngineView(parent), m_packages(packages), m_app(app), m_whiteboard(whiteboard)
 {
+    // Before the page: the web engine reads the scene graph's backend when it starts.
+    QVPrepareWebRendering();
     QWebEngineProfile *const used = profile ? profile : QWebEngineProfile::defaultProfile();
     QVURLProtocol::install(QWebEngineProfile::defaultProfile());
     QVURLProtocol::install(used);

@@ -7,6 +7,7 @@
 #include "Corvalo/Models/QVChannelModel.h"
 #include "Corvalo/Models/QVUserInfoModel.h"
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
+#include "LessonCourseware.h"
 #include "WKJSBridge.h"
 
 #include <QJsonDocument>
@@ -225,6 +226,42 @@ setupQVJSBridge(function (bridge) {
     view.load(QUrl(m_cdn + u"/other/page.html?next=1"_s));
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(outcome(), u"asked"_s);
+}
+
+TEST_F(WebViewTest, TheLessonsPageAnswersEveryCallOfTheClient)
+{
+    const QList<school::ZipEntry> lesson = school::lessonWebPackage();
+    m_host->putFile(u"/packs/lesson-web.zip"_s, school::makeZip(lesson));
+    for (const school::ZipEntry &entry : lesson) {
+        if (!entry.name.endsWith('/'))
+            m_host->putFile(u"/cw/lesson-web/"_s + QString::fromUtf8(entry.name), entry.data);
+    }
+    QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
+    view.resize(400, 300);
+    view.show();
+    view.showCoursewareWithResurl(m_cdn + u"/packs/lesson-web.zip"_s,
+                                  m_cdn + u"/cw/lesson-web/web/index.html"_s, u"lesson-web"_s);
+    ASSERT_TRUE(waitFor([&] { return view.isPageFinished(); }, 30000));
+
+    // Each call the client makes on a courseware page runs the page's function of that name.
+    view.changeToPPTType();
+    view.changeMediaScene(2);
+    view.bridge()->callHandler(u"closeDrawBoard"_s);
+    QString marks;
+    const QString expected = uR"({"media":"stopped","scene":"2","board":"closed"})"_s;
+    EXPECT_TRUE(waitFor([&] {
+        view.page()->runJavaScript(u"JSON.stringify(document.body.dataset)"_s,
+                                   [&](const QVariant &value) { marks = value.toString(); });
+        QTest::qWait(50);
+        return marks == expected;
+    })) << marks.toStdString();
+    view.bridge()->callHandler(u"switchToFreeMode"_s);
+    EXPECT_TRUE(waitFor([&] {
+        view.page()->runJavaScript(u"document.body.dataset.board"_s,
+                                   [&](const QVariant &value) { marks = value.toString(); });
+        QTest::qWait(50);
+        return marks == u"free"_s;
+    })) << marks.toStdString();
 }
 
 } // namespace
