@@ -1,5 +1,5 @@
 // Round trips through the bridge (page call through its message channel, native answer) against bare
-// script round trips in the same page and the same run.
+// script round trips in the same page and the same run (goal: at most 3x).
 #include "WKJSBridge.h"
 
 #include <QApplication>
@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int roundTrips = 1000;
+constexpr double goalRatio = 3;
 
 const QString page = uR"(<!DOCTYPE html><html><head><script>
 var bridge = null;
@@ -116,6 +117,7 @@ void BM_BridgeRoundTripsToRunJavaScript(benchmark::State &state)
     state.counters["runJavaScript_ms"] = baselineMs / runs;
     state.counters["bridge_ms"] = bridgeMs / runs;
     state.counters["ratio"] = bridgeMs / baselineMs;
+    state.counters["goal_ratio"] = goalRatio;
 }
 
 BENCHMARK(BM_BridgeRoundTripsToRunJavaScript)->Iterations(5)->Unit(benchmark::kMillisecond);
