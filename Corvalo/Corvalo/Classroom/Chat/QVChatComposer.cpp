@@ -9,6 +9,7 @@
 #include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
+#include "UIKit/NSTextField/NSTextField+WJCommon.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -73,10 +74,10 @@ QVChatComposer::QVChatComposer(QVChatServices &services, QVImageLoader &loader, 
     m_inputTextView->setFont(typing);
     m_inputTextView->installEventFilter(this);
     m_inputTip = new QLabel(u"说点什么吧..."_s, m_sendView);
-    m_inputTip->setStyleSheet(u"color: #A0A6B4"_s);
+    WJ::setTextColor(m_inputTip, QColor(0xA0, 0xA6, 0xB4));
     m_inputTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_textCount = new QLabel(QVChatLayout::counterText(0), this);
-    m_textCount->setStyleSheet(u"color: #A0A6B4"_s);
+    WJ::setTextColor(m_textCount, QColor(0xA0, 0xA6, 0xB4));
     m_textCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_emojiButton = iconButton(u"表情"_s, u"表情"_s, this);
     m_imageButton = iconButton(u"图片"_s, u"图片"_s, this);
