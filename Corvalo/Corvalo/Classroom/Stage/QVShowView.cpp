@@ -68,6 +68,8 @@ QVShowView::QVShowView(QVShowViewServices services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services))
 {
     setAttribute(Qt::WA_Hover);
+    // paintEvent() covers the whole stage: the window's background under it is never drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_icon = new QLabel(this);
     m_icon->setAlignment(Qt::AlignCenter);
     m_lable = new QLabel(u"老师正在准备课件，请稍候~"_s, this);
