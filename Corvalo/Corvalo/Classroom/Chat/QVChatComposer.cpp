@@ -6,10 +6,12 @@
 #include "Corvalo/Classroom/Chat/QVEmojiView.h"
 #include "Corvalo/CustomView/Common/QVPictures.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/CustomView/QVButton/QVFilledButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
+#include "UIKit/NSTextField/NSTextField+WJCommon.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -32,13 +34,11 @@ constexpr int kButtonSide = 24;
 
 QPushButton *iconButton(const QString &image, const QString &tip, QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new QVFilledButton(QString(), parent);
     button->setIcon(QVControl::iconNamed(image));
     button->setIconSize({kButtonSide - 4, kButtonSide - 4});
-    button->setFlat(true);
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(u"QPushButton { border: none; }"_s);
     return button;
 }
 
@@ -74,18 +74,19 @@ QVChatComposer::QVChatComposer(QVChatServices &services, QVImageLoader &loader, 
     m_inputTextView->setFont(typing);
     m_inputTextView->installEventFilter(this);
     m_inputTip = new QLabel(u"说点什么吧..."_s, m_sendView);
-    m_inputTip->setStyleSheet(u"color: #A0A6B4"_s);
+    WJ::setTextColor(m_inputTip, QColor(0xA0, 0xA6, 0xB4));
     m_inputTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_textCount = new QLabel(QVChatLayout::counterText(0), this);
-    m_textCount->setStyleSheet(u"color: #A0A6B4"_s);
+    WJ::setTextColor(m_textCount, QColor(0xA0, 0xA6, 0xB4));
     m_textCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_emojiButton = iconButton(u"表情"_s, u"表情"_s, this);
     m_imageButton = iconButton(u"图片"_s, u"图片"_s, this);
     m_snipButton = iconButton(u"截图"_s, u"截图"_s, this);
-    m_sendButton = new QPushButton(u"发送"_s, this);
-    m_sendButton->setCursor(Qt::PointingHandCursor);
-    m_sendButton->setStyleSheet(
-        u"QPushButton { background: #1e93fa; color: white; border: none; border-radius: 4px; padding: 3px 12px; }"_s);
+    auto *send = new QVFilledButton(u"发送"_s, this);
+    send->setColors({QColor(0x1e, 0x93, 0xfa), Qt::white});
+    send->setCornerRadius(4);
+    send->setCursor(Qt::PointingHandCursor);
+    m_sendButton = send;
     connect(m_inputTextView, &QPlainTextEdit::textChanged, this, &QVChatComposer::textDidChange);
     connect(m_sendButton, &QPushButton::clicked, this, &QVChatComposer::sendAction);
     connect(m_emojiButton, &QPushButton::clicked, this, &QVChatComposer::selectEmojiAction);

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 QVClassroomControlsPanel::QVClassroomControlsPanel(QVClassroomSession &session, QVGiftTimings giftTimings,
                                                    QWidget *parent)
     : QWidget(parent), m_session(session), m_app(session.app()), m_speakerButton(new QVAudioButton(this)),
-      m_micButton(new QVAudioButton(this)), m_sendGiftBtn(new QPushButton(u"送花"_s, this)),
+      m_micButton(new QVAudioButton(this)), m_sendGiftBtn(new QVFilledButton(u"送花"_s, this)),
       m_settingButton(new QPushButton(u"设置"_s, this)), m_coursewareButton(new QPushButton(u"课件"_s, this)),
       m_uploadLogButton(new QPushButton(u"上传日志"_s, this)),
       m_onlineServiceButton(new QPushButton(u"技术支持"_s, this)),
@@ -34,6 +34,7 @@ QVClassroomControlsPanel::QVClassroomControlsPanel(QVClassroomSession &session, 
     }
     m_micButton->setIsMute(true);
     m_sendGiftBtn->setFixedSize(72, 30);
+    m_sendGiftBtn->setCornerRadius(15);
     setGiftImage(u"送花"_s);
 
     auto *layout = new QHBoxLayout(this);
@@ -211,10 +212,14 @@ void QVClassroomControlsPanel::setGiftImage(const QString &name)
 {
     m_giftImage = name;
     const bool pressed = name == u"送花选中"_s;
-    m_sendGiftBtn->setStyleSheet(
-        pressed ? u"QPushButton { background: #ff6f8c; color: white; border-radius: 15px; }"_s
-                : u"QPushButton { background: #ffe4ea; color: #ff4f73; border-radius: 15px; }"
-                  u"QPushButton:disabled { background: #eeeeee; color: #aaaaaa; }"_s);
+    const QVFilledButton::Colors chosen{QColor(0xff, 0x6f, 0x8c), Qt::white};
+    const QVFilledButton::Colors ready{QColor(0xff, 0xe4, 0xea), QColor(0xff, 0x4f, 0x73)};
+    const QVFilledButton::Colors unavailable{QColor(0xee, 0xee, 0xee), QColor(0xaa, 0xaa, 0xaa)};
+    // Chosen, the flower keeps its colours while the button waits disabled.
+    if (pressed)
+        m_sendGiftBtn->setColors(chosen);
+    else
+        m_sendGiftBtn->setColors(ready, unavailable);
     m_sendGiftBtn->setIcon(QVControl::iconNamed(name));
 }
 

@@ -8,6 +8,7 @@
 #include "Corvalo/Classroom/Controls/QVSendGiftAlertView.h"
 #include "Corvalo/Classroom/Panels/QVClassroomPanels.h"
 #include "Corvalo/CustomView/QVAudioButton/QVAudioButton.h"
+#include "Corvalo/CustomView/QVButton/QVFilledButton.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -97,7 +98,7 @@ private:
     QPointer<QWidget> m_host;
     QVAudioButton *m_speakerButton;
     QVAudioButton *m_micButton;
-    QPushButton *m_sendGiftBtn;
+    QVFilledButton *m_sendGiftBtn;
     QPushButton *m_settingButton;
     QPushButton *m_coursewareButton;
     QPushButton *m_uploadLogButton;

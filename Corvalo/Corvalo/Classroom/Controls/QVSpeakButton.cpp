@@ -23,7 +23,6 @@ QVSpeakButton::QVSpeakButton(QVApp &app, bool enabled, QWidget *parent)
     QPushButton::setEnabled(true);
     m_titleTextField->setAlignment(Qt::AlignCenter);
     m_titleTextField->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_titleTextField->setStyleSheet(u"background: transparent;"_s);
     setMouseTracking(true);
 }
 

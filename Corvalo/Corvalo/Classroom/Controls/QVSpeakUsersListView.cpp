@@ -3,6 +3,7 @@
 #include "Corvalo/CustomView/Common/QVPictures.h"
 #include "Corvalo/CustomView/Decorative/QVRoundImageView.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "UIKit/NSTextField/NSTextField+WJCommon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,7 +101,7 @@ QVSpeakUsersListView::QVSpeakUsersListView(QVApp &app, QVImageLoader &loader, QW
     QFont font = m_title->font();
     font.setPixelSize(14);
     m_title->setFont(font);
-    m_title->setStyleSheet(u"color: #888888;"_s);
+    WJ::setTextColor(m_title, QColor(0x88, 0x88, 0x88));
     m_title->setText(defaultText());
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "QVLog.h"
+#include "UIKit/NSTextField/NSTextField+WJCommon.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -67,6 +68,8 @@ QVShowView::QVShowView(QVShowViewServices services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services))
 {
     setAttribute(Qt::WA_Hover);
+    // paintEvent() covers the whole stage: the window's background under it is never drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_icon = new QLabel(this);
     m_icon->setAlignment(Qt::AlignCenter);
     m_lable = new QLabel(u"老师正在准备课件，请稍候~"_s, this);
@@ -74,7 +77,7 @@ QVShowView::QVShowView(QVShowViewServices services, QWidget *parent)
     for (QLabel *label : {m_lable, m_subLable}) {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(u"color: #888888; background: transparent"_s);
+        WJ::setTextColor(label, QColor(0x88, 0x88, 0x88));
     }
     m_shrinkButton = new QPushButton(u"缩小"_s, this);
     connect(m_shrinkButton, &QPushButton::clicked, this, &QVShowView::shrinkAction);

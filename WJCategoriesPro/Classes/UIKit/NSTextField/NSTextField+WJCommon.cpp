@@ -12,4 +12,11 @@ QString placeholderOrStringValue(const QLineEdit *field)
     return text;
 }
 
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 } // namespace WJ
