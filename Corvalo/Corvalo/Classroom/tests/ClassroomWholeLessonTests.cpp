@@ -16,6 +16,7 @@
 #include "Corvalo/CustomView/PPTView/PPTView.h"
 #include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
+#include "Corvalo/CustomView/QVVideoView/QVVideoView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 #include "Corvalo/Messages/PPTModel.h"
@@ -150,6 +151,15 @@ protected:
         ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"2"_s; }));
         step(u"camera"_s);
         ASSERT_TRUE(waitFor([&] { return member(kTeacher)->camState == 1; }));
+        // The teacher speaks too and is listed first; the speaker tile is the student's, under the
+        // student's own name.
+        QVVideoView *tile = window.speakingArea()->videoView2();
+        EXPECT_EQ(window.speakingArea()->speakLable()->text(), u"正在发言( 2 )"_s);
+        EXPECT_EQ(m_app->speakUsers().at(0)->openID, kTeacher);
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_EQ(tile->openID(), kStudent);
+        EXPECT_EQ(tile->name()->text(), member(kStudent)->realName());
+        EXPECT_EQ(window.session().videoModel2()->uid(), tile->openID()) << "the name of the video shown";
         step(u"invitecamera"_s);
         ASSERT_TRUE(waitFor([&] { return window.warningVC() && window.warningVC()->isVisible(); }));
         const auto previews = [] {
