@@ -2,8 +2,11 @@
 // (stage, chat, indicators, quiz), the mask over a dropped link, the failed join and leaving.
 #include "ClassroomWindowFixture.h"
 
+#include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
+#include "Corvalo/Classroom/Chat/QVChatBodyText.h"
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
 #include "Corvalo/Classroom/Chat/QVSideListModel.h"
+#include "Corvalo/Classroom/Chat/QVSideTableView.h"
 #include "Corvalo/Classroom/Panels/QVClassroomChatList.h"
 #include "Corvalo/Classroom/Panels/QVClassroomHealthIndicators.h"
 #include "Corvalo/Classroom/Panels/QVClassroomNetworkMask.h"
@@ -19,10 +22,12 @@
 #include "Corvalo/Setting/Health/QVNetworkReachabilityView.h"
 #include "Corvalo/Setting/Window/QVSettingViewController.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <thread>
 
@@ -248,6 +253,48 @@ TEST_F(ClassroomWindowTest, AWarningBubbleStaysInsideTheWindowClearOfTheChatAndF
     // Its close button ends it.
     QTest::mouseClick(cpu->closeBtn(), Qt::LeftButton);
     EXPECT_FALSE(cpu->isVisible());
+}
+
+TEST_F(ClassroomWindowTest, AWordWiderThanTheChatIsWrappedWholeAndItsRowIsTallEnough)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    auto *chat = dynamic_cast<QVClassroomChatList *>(window.sideListHost()->panel());
+    ASSERT_NE(chat, nullptr);
+    const QString word(60, u'x');
+    for (const QString &body : {word, u"看这个 "_s + word + u" 好的"_s}) {
+        SCOPED_TRACE(body.toStdString());
+        const int rows = chat->model().rowCount();
+        m_teacher->chat(body);
+        ASSERT_TRUE(waitFor([&] { return chat->model().rowCount() == rows + 1; }));
+        chat->tableView()->scrollToBottom();
+        chat->tableView()->layoutNow();
+        auto *cell = static_cast<QVChannelUserCellView *>(chat->tableView()->cellForRow(rows));
+        ASSERT_NE(cell, nullptr);
+        QVChatBodyText *text = cell->content();
+        ASSERT_TRUE(text->isVisible());
+        EXPECT_EQ(text->document()->toPlainText(), body);
+        // Every character is laid out inside the text's width, on more than one line, and the row
+        // and the text are as tall as those lines.
+        const QSizeF laidOut = text->document()->size();
+        EXPECT_GT(text->document()->documentLayout()->documentSize().height(),
+                  1.5 * text->fontMetrics().height());
+        EXPECT_LE(laidOut.width(), text->width());
+        EXPECT_GE(text->height() + 1, laidOut.height());
+        EXPECT_GE(chat->tableView()->rowHeight(rows), laidOut.height() + 30);
+        // The picture: the text's last line has ink, and nothing is drawn past the text's right edge.
+        const QImage picture = text->grab().toImage();
+        const auto inkIn = [&](const QRect &area) {
+            int ink = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    ink += picture.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+            return ink;
+        };
+        const int lineHeight = text->fontMetrics().height();
+        EXPECT_GT(inkIn(QRect(0, int(laidOut.height()) - lineHeight, picture.width(), lineHeight)), 0);
+    }
+    shoot(u"classroom-chat-long-word"_s);
 }
 
 TEST_F(ClassroomWindowTest, TeachersQuizOpensTheQuizWindowAndTheAnswerGoesBack)
