@@ -7,12 +7,15 @@
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
 #include "Corvalo/Classroom/Chat/QVSideListModel.h"
 #include "Corvalo/Classroom/Chat/QVSideTableView.h"
+#include "Corvalo/Classroom/Controls/AudioSliderView.h"
+#include "Corvalo/Classroom/Controls/QVClassroomControlsPanel.h"
 #include "Corvalo/Classroom/Panels/QVClassroomChatList.h"
 #include "Corvalo/Classroom/Panels/QVClassroomHealthIndicators.h"
 #include "Corvalo/Classroom/Panels/QVClassroomNetworkMask.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
 #include "Corvalo/Classroom/Quiz/QVTestPaperViewController.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
+#include "Corvalo/CustomView/QVAudioButton/QVAudioButton.h"
 #include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
@@ -295,6 +298,45 @@ TEST_F(ClassroomWindowTest, AWordWiderThanTheChatIsWrappedWholeAndItsRowIsTallEn
         EXPECT_GT(inkIn(QRect(0, int(laidOut.height()) - lineHeight, picture.width(), lineHeight)), 0);
     }
     shoot(u"classroom-chat-long-word"_s);
+}
+
+TEST_F(ClassroomWindowTest, TheVolumePopUpStandsOverItsButtonAndShowsEveryValueWhole)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    QVInstallClassroomControls(window, *m_av);
+    auto *controls = dynamic_cast<QVClassroomControlsPanel *>(window.controls());
+    ASSERT_NE(controls, nullptr);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { return controls->speakerButton()->state() != 0; }));
+    for (const qint64 volume : {0, 100, 37}) {
+        SCOPED_TRACE(volume);
+        m_app->setPlayoutVolume(volume);
+        controls->audioEntered(controls->speakerButton());
+        AudioSliderView *slider = controls->speakerSlider();
+        ASSERT_NE(slider, nullptr);
+        // The column's middle is the button's middle: the mute area covers the picture whole.
+        QVAudioButton *button = controls->speakerButton();
+        const int buttonMiddle = button->mapTo(&window, button->rect().center()).x();
+        EXPECT_LE(std::abs(slider->mapTo(&window, QPoint(14, 0)).x() - buttonMiddle), 1);
+        EXPECT_TRUE(window.rect().contains(QRect(slider->mapTo(&window, QPoint()), slider->size())));
+        // The value's bubble is inside the pop-up, its white digits inside the bubble.
+        const QRect bubble = slider->bubbleRect().toAlignedRect();
+        EXPECT_TRUE(slider->rect().contains(bubble));
+        const QImage picture = slider->grab().toImage();
+        int white = 0;
+        const QRect digits = bubble.adjusted(5, 1, -1, -1);
+        for (int y = digits.top(); y <= digits.bottom(); ++y)
+            for (int x = digits.left(); x <= digits.right(); ++x)
+                white += picture.pixelColor(x, y).lightness() > 240 ? 1 : 0;
+        EXPECT_GT(white, 5) << "the value's digits";
+        // The mute area shows the speaker's picture, not the microphone's.
+        EXPECT_EQ(slider->type(), 0);
+        shoot(u"classroom-volume-%1"_s.arg(volume), slider);
+        slider->removeFromSuperview();
+        ASSERT_TRUE(waitFor([&] { return controls->speakerSlider() == nullptr; }));
+    }
 }
 
 TEST_F(ClassroomWindowTest, TeachersQuizOpensTheQuizWindowAndTheAnswerGoesBack)
