@@ -96,6 +96,18 @@ TEST_F(ClassroomWindowTest, DroppedMessagingLinkMasksUntilTheNextHeartbeatAnswer
     auto *indicators = dynamic_cast<QVClassroomHealthIndicators *>(window.indicators());
     ASSERT_NE(indicators, nullptr);
     EXPECT_EQ(indicators->lagView()->LAG(), -1);
+    // The stage's own waiting text does not show through the message: the picture under the
+    // message's band is the same with and without it.
+    auto *stage = dynamic_cast<QVShowView *>(window.stage());
+    ASSERT_NE(stage, nullptr);
+    QLabel *waiting = stage->lable()->isVisible() ? stage->lable() : stage->subLable();
+    ASSERT_TRUE(waiting->isVisible());
+    const QRect under(waiting->mapTo(&window, QPoint()), waiting->size());
+    const QImage withText = window.grab(under).toImage();
+    waiting->hide();
+    const QImage withoutText = window.grab(under).toImage();
+    waiting->show();
+    EXPECT_EQ(withText, withoutText);
     shoot(u"classroom-mask"_s);
     ASSERT_TRUE(m_messaging->start());
     ASSERT_TRUE(waitFor([&] { return window.maskView() == nullptr; }, 8000));
