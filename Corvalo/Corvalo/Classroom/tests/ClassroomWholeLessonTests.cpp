@@ -22,6 +22,7 @@
 #include "Corvalo/Messages/PPTModel.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
+#include "LocalMedia/LocalDevices.h"
 #include "ScriptedLesson.h"
 #include "thunderboltdynamicmac/ThunderSimulation.h"
 
@@ -30,6 +31,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -129,7 +131,8 @@ protected:
     // before the student agrees: neither the kit's preview nor the stage's video area.
     void enlargeWhileTheCameraQuestionIsOpen(bool agrees)
     {
-        qputenv("CORVALO_SYNTHETIC_CAMERA", "1");
+        LocalMedia::LocalDevices::setSyntheticCameraEnabled(true);
+        const auto noCamera = qScopeGuard([] { LocalMedia::LocalDevices::setSyntheticCameraEnabled(false); });
         QString error;
         const auto steps = school::parseLessonScript(
             u"0 start\n0 mode 1\n0 upmic student\n0 mode 2\n0 camera on\n0 invitecamera student\n"
