@@ -371,7 +371,16 @@ void QVClassroomViewController::updateSpeak()
     if (!history.isEmpty() && history != u"3"_s && mode == u"3"_s)
         return;
     QVVideoView *videoView2 = m_speakingArea->videoView2();
-    const QVMember first = m_app.speakUsers().at(0);
+    // The speaker tile shows a student's video under that student's name: the teacher, who may be
+    // listed first, has the teacher's tile.
+    const QString teacher = channel ? channel->anchorID : QString();
+    QVMember first = m_app.speakUsers().at(0);
+    for (const QVMember &speaker : m_app.speakUsers().snapshot()) {
+        if (speaker && speaker->openID != teacher) {
+            first = speaker;
+            break;
+        }
+    }
     if (mode == u"2"_s && first) {
         videoView2->setOpenID(first->openID);
         videoView2->show();

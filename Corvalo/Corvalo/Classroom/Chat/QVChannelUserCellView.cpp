@@ -1,5 +1,6 @@
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
 
+#include "Corvalo/Classroom/Chat/QVChatBodyText.h"
 #include "Corvalo/Classroom/Chat/QVChatImages.h"
 #include "Corvalo/Classroom/Chat/QVChatImageView.h"
 #include "Corvalo/Classroom/Chat/QVChatLayout.h"
@@ -116,15 +117,14 @@ QVChannelUserCellView::QVChannelUserCellView(const QVChatRowContext &context, QW
     m_tagView->awakeFromUi();
     m_name = plainLabel(m_headView);
     setTextColour(m_name, 0x333333);
-    m_content = new QLabel(this);
+    m_content = new QVChatBodyText(QVChatLayout::kTextWrapWidth, this);
     m_content->setFont(QVChatLayout::textFont());
-    m_content->setWordWrap(true);
-    m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextColour(m_content, 0x222222);
-    m_content->setOpenExternalLinks(false);
+    m_content->document()->setDefaultFont(QVChatLayout::textFont());
+    m_content->setTextColour(QColor(0x222222));
     m_content->installEventFilter(this);
     m_content->hide();
-    connect(m_content, &QLabel::linkActivated, this, [](const QString &link) { QVChatText::openLink(link); });
+    connect(m_content, &QVChatBodyText::linkActivated, this,
+            [](const QString &link) { QVChatText::openLink(link); });
     if (m_context.uploads) {
         connect(m_context.uploads, &QVChatUploads::changed, this, [this](const QString &key) {
             if (key == m_uploadKey)
@@ -210,7 +210,7 @@ void QVChannelUserCellView::hideParts(std::initializer_list<QWidget *> parts)
 
 bool QVChannelUserCellView::eventFilter(QObject *watched, QEvent *event)
 {
-    // Selecting text needs the label's text control; it is made when the pointer first comes near.
+    // Selecting text is switched on when the pointer first comes near.
     if (watched == m_content && event->type() == QEvent::Enter &&
         !(m_content->textInteractionFlags() & Qt::TextSelectableByMouse))
         m_content->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
@@ -303,11 +303,9 @@ void QVChannelUserCellView::showText(const QVMessageModel &message)
     if (QVChatText::links(body).isEmpty()) {
         // Without a text control until the pointer comes near (see eventFilter).
         m_content->setTextInteractionFlags(Qt::NoTextInteraction);
-        m_content->setTextFormat(Qt::PlainText);
-        m_content->setText(body);
+        m_content->setBody(body, Qt::PlainText);
     } else {
-        m_content->setTextFormat(Qt::RichText);
-        m_content->setText(QVChatText::judgeURLWithString(body));
+        m_content->setBody(QVChatText::judgeURLWithString(body), Qt::RichText);
         m_content->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     }
     m_content->show();

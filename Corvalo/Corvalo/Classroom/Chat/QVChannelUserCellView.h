@@ -16,6 +16,7 @@
 #include <memory>
 
 class QLabel;
+class QVChatBodyText;
 class QPushButton;
 class QVApp;
 class QVChatImageView;
@@ -76,7 +77,7 @@ public:
     QVWebImageView *avatarImageView();
     QVTagTextField *tagView() const { return m_tagView; }
     QLabel *name() const { return m_name; }
-    QLabel *content() const { return m_content; }
+    QVChatBodyText *content() const { return m_content; }
     QVChatImageView *imageOrEmoji();
     QPushButton *upMICButtonView();
     QLabel *giftContentLabel();
@@ -107,7 +108,7 @@ private:
     QWidget *m_headView;
     QVTagTextField *m_tagView;
     QLabel *m_name;
-    QLabel *m_content;
+    QVChatBodyText *m_content;
     QLabel *m_firstIcon = nullptr;
     QLabel *m_sequenceText = nullptr;
     QVWebImageView *m_avatarImageView = nullptr;

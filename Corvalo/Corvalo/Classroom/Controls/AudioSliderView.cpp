@@ -1,5 +1,6 @@
 #include "AudioSliderView.h"
 
+#include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include <QMouseEvent>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -197,14 +200,10 @@ void AudioSliderView::paintEvent(QPaintEvent *)
     painter.drawRect(column.adjusted(0.5, 0.5, -0.5, -0.5));
     painter.fillRect(up(QRectF(10, 26, 8, height() - 32)), QColor(0xC8, 0xC9, 0xCA));
     painter.fillRect(fillRect(), kBlue);
-    // The mute area's speaker or microphone sign.
-    painter.setPen(QPen(m_value == 0 ? QColor(0x88, 0x88, 0x88) : kBlue, 1.5));
-    const QRectF foot = up(QRectF(8, 6, 12, 14));
-    painter.drawRoundedRect(foot.adjusted(3, 0, -3, -5), 3, 3);
-    painter.drawLine(QPointF(foot.center().x(), foot.bottom() - 5),
-                     QPointF(foot.center().x(), foot.bottom()));
-    if (m_value == 0)
-        painter.drawLine(foot.topLeft(), foot.bottomRight());
+    // The mute area lies over the button and shows the button's own picture, muted at 0.
+    const QString sign = m_type == 1 ? (m_value == 0 ? u"麦克风_静音"_s : u"麦克风_开"_s)
+                                     : (m_value == 0 ? u"扬声器_静音"_s : u"扬声器_开"_s);
+    painter.drawPixmap(up(QRectF(4, 3, 20, 20)).toRect(), QVControl::imageNamed(sign));
 
     const QRectF knob = knobRect();
     painter.setPen(QPen(kBlue, 1));

@@ -116,10 +116,11 @@ void QVClassroomControlsPanel::setGiftButtonEnabled(bool enabled)
 
 QRect QVClassroomControlsPanel::sliderFrame(QVAudioButton *button) const
 {
-    // x at the button's centre; y 4 above the host's bottom edge (the layout counts y upward).
+    // The column (28 wide) centred over the button, so that its mute area lies on the button's
+    // picture instead of half of it; y 4 above the host's bottom edge (the layout counts y upward).
     QWidget *view = host();
-    const int x = button->mapTo(view, QPoint(button->width() / 2, 0)).x();
-    constexpr int kUpY = 4, kWidth = 60, kHeight = 160;
+    constexpr int kUpY = 4, kWidth = 60, kHeight = 160, kColumn = 28;
+    const int x = button->mapTo(view, QPoint(button->width() / 2, 0)).x() - kColumn / 2;
     return QRect(x, view->height() - kUpY - kHeight, kWidth, kHeight);
 }
 

@@ -19,11 +19,13 @@
 #include "Corvalo/CustomView/QVAnimationView/QVAnimationView.h"
 #include "Corvalo/CustomView/QVDrawView/QVDrawView.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
+#include "Corvalo/CustomView/QVVideoView/QVVideoView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 #include "Corvalo/Messages/PPTModel.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
+#include "LocalMedia/LocalDevices.h"
 #include "LogCapture.h"
 #include "ScriptedLesson.h"
 #include "thunderboltdynamicmac/ThunderSimulation.h"
@@ -33,6 +35,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -132,7 +135,8 @@ protected:
     // before the student agrees: neither the kit's preview nor the stage's video area.
     void enlargeWhileTheCameraQuestionIsOpen(bool agrees)
     {
-        qputenv("CORVALO_SYNTHETIC_CAMERA", "1");
+        LocalMedia::LocalDevices::setSyntheticCameraEnabled(true);
+        const auto noCamera = qScopeGuard([] { LocalMedia::LocalDevices::setSyntheticCameraEnabled(false); });
         QString error;
         const auto steps = school::parseLessonScript(
             u"0 start\n0 mode 1\n0 upmic student\n0 mode 2\n0 camera on\n0 invitecamera student\n"
@@ -154,6 +158,15 @@ protected:
         ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"2"_s; }));
         step(u"camera"_s);
         ASSERT_TRUE(waitFor([&] { return member(kTeacher)->camState == 1; }));
+        // The teacher speaks too and is listed first; the speaker tile is the student's, under the
+        // student's own name.
+        QVVideoView *tile = window.speakingArea()->videoView2();
+        EXPECT_EQ(window.speakingArea()->speakLable()->text(), u"正在发言( 2 )"_s);
+        EXPECT_EQ(m_app->speakUsers().at(0)->openID, kTeacher);
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_EQ(tile->openID(), kStudent);
+        EXPECT_EQ(tile->name()->text(), member(kStudent)->realName());
+        EXPECT_EQ(window.session().videoModel2()->uid(), tile->openID()) << "the name of the video shown";
         step(u"invitecamera"_s);
         ASSERT_TRUE(waitFor([&] { return window.warningVC() && window.warningVC()->isVisible(); }));
         const auto previews = [] {

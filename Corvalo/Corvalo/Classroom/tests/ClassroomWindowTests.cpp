@@ -2,14 +2,20 @@
 // (stage, chat, indicators, quiz), the mask over a dropped link, the failed join and leaving.
 #include "ClassroomWindowFixture.h"
 
+#include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
+#include "Corvalo/Classroom/Chat/QVChatBodyText.h"
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
 #include "Corvalo/Classroom/Chat/QVSideListModel.h"
+#include "Corvalo/Classroom/Chat/QVSideTableView.h"
+#include "Corvalo/Classroom/Controls/AudioSliderView.h"
+#include "Corvalo/Classroom/Controls/QVClassroomControlsPanel.h"
 #include "Corvalo/Classroom/Panels/QVClassroomChatList.h"
 #include "Corvalo/Classroom/Panels/QVClassroomHealthIndicators.h"
 #include "Corvalo/Classroom/Panels/QVClassroomNetworkMask.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
 #include "Corvalo/Classroom/Quiz/QVTestPaperViewController.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
+#include "Corvalo/CustomView/QVAudioButton/QVAudioButton.h"
 #include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
@@ -19,10 +25,12 @@
 #include "Corvalo/Setting/Health/QVNetworkReachabilityView.h"
 #include "Corvalo/Setting/Window/QVSettingViewController.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <thread>
 
@@ -88,6 +96,18 @@ TEST_F(ClassroomWindowTest, DroppedMessagingLinkMasksUntilTheNextHeartbeatAnswer
     auto *indicators = dynamic_cast<QVClassroomHealthIndicators *>(window.indicators());
     ASSERT_NE(indicators, nullptr);
     EXPECT_EQ(indicators->lagView()->LAG(), -1);
+    // The stage's own waiting text does not show through the message: the picture under the
+    // message's band is the same with and without it.
+    auto *stage = dynamic_cast<QVShowView *>(window.stage());
+    ASSERT_NE(stage, nullptr);
+    QLabel *waiting = stage->lable()->isVisible() ? stage->lable() : stage->subLable();
+    ASSERT_TRUE(waiting->isVisible());
+    const QRect under(waiting->mapTo(&window, QPoint()), waiting->size());
+    const QImage withText = window.grab(under).toImage();
+    waiting->hide();
+    const QImage withoutText = window.grab(under).toImage();
+    waiting->show();
+    EXPECT_EQ(withText, withoutText);
     shoot(u"classroom-mask"_s);
     ASSERT_TRUE(m_messaging->start());
     ASSERT_TRUE(waitFor([&] { return window.maskView() == nullptr; }, 8000));
@@ -248,6 +268,87 @@ TEST_F(ClassroomWindowTest, AWarningBubbleStaysInsideTheWindowClearOfTheChatAndF
     // Its close button ends it.
     QTest::mouseClick(cpu->closeBtn(), Qt::LeftButton);
     EXPECT_FALSE(cpu->isVisible());
+}
+
+TEST_F(ClassroomWindowTest, AWordWiderThanTheChatIsWrappedWholeAndItsRowIsTallEnough)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    auto *chat = dynamic_cast<QVClassroomChatList *>(window.sideListHost()->panel());
+    ASSERT_NE(chat, nullptr);
+    const QString word(60, u'x');
+    for (const QString &body : {word, u"看这个 "_s + word + u" 好的"_s}) {
+        SCOPED_TRACE(body.toStdString());
+        const int rows = chat->model().rowCount();
+        m_teacher->chat(body);
+        ASSERT_TRUE(waitFor([&] { return chat->model().rowCount() == rows + 1; }));
+        chat->tableView()->scrollToBottom();
+        chat->tableView()->layoutNow();
+        auto *cell = static_cast<QVChannelUserCellView *>(chat->tableView()->cellForRow(rows));
+        ASSERT_NE(cell, nullptr);
+        QVChatBodyText *text = cell->content();
+        ASSERT_TRUE(text->isVisible());
+        EXPECT_EQ(text->document()->toPlainText(), body);
+        // Every character is laid out inside the text's width, on more than one line, and the row
+        // and the text are as tall as those lines.
+        const QSizeF laidOut = text->document()->size();
+        EXPECT_GT(text->document()->documentLayout()->documentSize().height(),
+                  1.5 * text->fontMetrics().height());
+        EXPECT_LE(laidOut.width(), text->width());
+        EXPECT_GE(text->height() + 1, laidOut.height());
+        EXPECT_GE(chat->tableView()->rowHeight(rows), laidOut.height() + 30);
+        // The picture: the text's last line has ink, and nothing is drawn past the text's right edge.
+        const QImage picture = text->grab().toImage();
+        const auto inkIn = [&](const QRect &area) {
+            int ink = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    ink += picture.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+            return ink;
+        };
+        const int lineHeight = text->fontMetrics().height();
+        EXPECT_GT(inkIn(QRect(0, int(laidOut.height()) - lineHeight, picture.width(), lineHeight)), 0);
+    }
+    shoot(u"classroom-chat-long-word"_s);
+}
+
+TEST_F(ClassroomWindowTest, TheVolumePopUpStandsOverItsButtonAndShowsEveryValueWhole)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    QVInstallClassroomControls(window, *m_av);
+    auto *controls = dynamic_cast<QVClassroomControlsPanel *>(window.controls());
+    ASSERT_NE(controls, nullptr);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitFor([&] { return controls->speakerButton()->state() != 0; }));
+    for (const qint64 volume : {0, 100, 37}) {
+        SCOPED_TRACE(volume);
+        m_app->setPlayoutVolume(volume);
+        controls->audioEntered(controls->speakerButton());
+        AudioSliderView *slider = controls->speakerSlider();
+        ASSERT_NE(slider, nullptr);
+        // The column's middle is the button's middle: the mute area covers the picture whole.
+        QVAudioButton *button = controls->speakerButton();
+        const int buttonMiddle = button->mapTo(&window, button->rect().center()).x();
+        EXPECT_LE(std::abs(slider->mapTo(&window, QPoint(14, 0)).x() - buttonMiddle), 1);
+        EXPECT_TRUE(window.rect().contains(QRect(slider->mapTo(&window, QPoint()), slider->size())));
+        // The value's bubble is inside the pop-up, its white digits inside the bubble.
+        const QRect bubble = slider->bubbleRect().toAlignedRect();
+        EXPECT_TRUE(slider->rect().contains(bubble));
+        const QImage picture = slider->grab().toImage();
+        int white = 0;
+        const QRect digits = bubble.adjusted(5, 1, -1, -1);
+        for (int y = digits.top(); y <= digits.bottom(); ++y)
+            for (int x = digits.left(); x <= digits.right(); ++x)
+                white += picture.pixelColor(x, y).lightness() > 240 ? 1 : 0;
+        EXPECT_GT(white, 5) << "the value's digits";
+        // The mute area shows the speaker's picture, not the microphone's.
+        EXPECT_EQ(slider->type(), 0);
+        shoot(u"classroom-volume-%1"_s.arg(volume), slider);
+        slider->removeFromSuperview();
+        ASSERT_TRUE(waitFor([&] { return controls->speakerSlider() == nullptr; }));
+    }
 }
 
 TEST_F(ClassroomWindowTest, TeachersQuizOpensTheQuizWindowAndTheAnswerGoesBack)

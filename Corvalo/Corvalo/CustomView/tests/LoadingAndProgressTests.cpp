@@ -1,13 +1,17 @@
 #include "ControlTestSupport.h"
 
+#include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/QVButton/QVButton.h"
 #include "Corvalo/CustomView/QVLoadingView/QVLoadingView.h"
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 using namespace ControlTest;
 using namespace Qt::StringLiterals;
@@ -49,6 +53,28 @@ TEST(QVLoadingViewTest, SquareTitleAndRingInTheMiddle)
     // Outside the square the covered content shows; inside, grey at half alpha.
     EXPECT_EQ(pixelAt(image, 10, 10).alpha(), 0);
     EXPECT_TRUE(sameColor(pixelAt(image, 232, 250), QColor(128, 128, 128, 128), 4));
+}
+
+TEST(QVLoadingViewTest, TheTitleLiesInsideTheRingNotOverIt)
+{
+    QWidget host;
+    host.resize(400, 300);
+    QVLoadingView overlay(&host);
+    overlay.resize(host.size());
+    host.show();
+    // The ring's inner edge (a 4-wide stroke 2 inside the picture's edge) encloses the whole line.
+    const QSizeF ring = QVControl::imageNamed(u"圈圈"_s).deviceIndependentSize();
+    const QFontMetrics metrics(overlay.title()->font());
+    const QSizeF text(metrics.horizontalAdvance(overlay.title()->text()), metrics.height());
+    const qreal inner = ring.width() / 2 - 6;
+    EXPECT_LT(std::hypot(text.width() / 2, text.height() / 2), inner);
+    // In the picture: along the text's top line, from the text's end to the ring's inner edge, the
+    // square's grey only, neither the ring's arc nor its track.
+    const QImage image = render(overlay.circleView());
+    const int y = 75 - int(text.height() / 2);
+    const int from = 75 + int(text.width() / 2) + 1;
+    for (int x = from; x < 75 + int(inner) - 1; ++x)
+        EXPECT_TRUE(sameColor(pixelAt(image, x, y), pixelAt(image, from, y), 8)) << x;
 }
 
 TEST(QVLoadingViewTest, RingTurnsClockwiseWithoutEnd)

@@ -308,6 +308,16 @@ TEST_F(TimetableWebTest, LogoutShowsTheLoginWindowAndTheNextAppearanceLoadsThePa
 TEST_F(TimetableWebTest, TheSearchPanelEntersTheClassroomFoundAndEmptiesTheField)
 {
     ASSERT_TRUE(showAndWaitForStudyPage());
+    // The empty field says what to type: its placeholder is drawn.
+    QLineEdit *field = m_timetable->searchField();
+    ASSERT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(field->placeholderText(), u"请输入教室编号"_s);
+    const QImage empty = field->grab().toImage();
+    int ink = 0;
+    for (int y = 4; y < empty.height() - 4; ++y)
+        for (int x = 8; x < empty.width() - 8; ++x)
+            ink += empty.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+    EXPECT_GT(ink, 20);
     m_timetable->searchField()->setText(u"NOPE99"_s);
     QTest::keyClick(m_timetable->searchField(), Qt::Key_Return);
     ASSERT_TRUE(

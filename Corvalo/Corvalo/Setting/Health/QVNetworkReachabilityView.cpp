@@ -59,7 +59,14 @@ void QVNetworkReachabilityView::layOut()
 
 void QVNetworkReachabilityView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128));
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    // The message lies across the middle of the window, where the stage has its own texts: a band
+    // under the picture and the message keeps those from showing through.
+    QRect message = m_imageView->geometry();
+    if (m_titleTextField)
+        message = message.united(m_titleTextField->geometry());
+    painter.fillRect(QRect(0, message.top() - 20, width(), message.height() + 40), QColor(0x3A, 0x3D, 0x44));
 }
 
 void QVNetworkReachabilityView::resizeEvent(QResizeEvent *)

@@ -3,6 +3,7 @@
 // server's echo; the scripted teacher's messages arrive; a refused upload sends nothing.
 #include "ChatTestSupport.h"
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
+#include "Corvalo/Classroom/Chat/QVChatBodyText.h"
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
 #include "Corvalo/Classroom/Chat/QVChatImageView.h"
 #include "Corvalo/Classroom/Chat/QVChatUploads.h"

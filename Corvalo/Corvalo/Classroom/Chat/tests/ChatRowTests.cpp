@@ -2,6 +2,7 @@
 // row's one or two lines, reuse of a row, and the upload of the user's own picture.
 #include "ChatTestSupport.h"
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
+#include "Corvalo/Classroom/Chat/QVChatBodyText.h"
 #include "Corvalo/Classroom/Chat/QVChatImageView.h"
 #include "Corvalo/Classroom/Chat/QVChatText.h"
 #include "Corvalo/Classroom/Chat/QVChatUploads.h"
@@ -28,7 +29,7 @@ protected:
         m_cell->show();
     }
 
-    static QString shownText(const QLabel *label)
+    static QString shownText(const QVChatBodyText *label)
     {
         if (label->textFormat() == Qt::PlainText)
             return label->text();
