@@ -76,7 +76,7 @@ new_window() {
         x_viewable "$id" && shown+=("$id")
     done
     client_known=("${shown[@]}")
-    wait_for "$1" unknown_window >/dev/null || return 1
-    new_id=$(unknown_window)
+    new_id=
+    wait_for "$1" eval 'new_id=$(unknown_window)' || return 1
     client_known+=("$new_id")
 }
