@@ -25,6 +25,6 @@ stand_in_start() {
 }
 
 stand_in_stop() {
-    [ ${#stand_in_pids[@]} -eq 0 ] || kill "${stand_in_pids[@]}" 2>/dev/null || true
+    [ -z "${stand_in_pids[*]:-}" ] || kill "${stand_in_pids[@]}" 2>/dev/null || true
     stand_in_pids=()
 }

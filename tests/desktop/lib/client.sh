@@ -19,6 +19,7 @@ client_start() {
 }
 
 client_running() {
+    [ -n "${client_pid:-}" ] || return 1
     kill -0 "$client_pid" 2>/dev/null
 }
 
@@ -28,7 +29,7 @@ client_stop() {
         kill -TERM "$client_pid" 2>/dev/null || true
         wait_for 20 eval '! client_running' || kill -KILL "$client_pid" 2>/dev/null || true
     fi
-    wait "$client_pid" 2>/dev/null || true
+    [ -z "${client_pid:-}" ] || wait "$client_pid" 2>/dev/null || true
     stand_in_stop
 }
 
@@ -51,18 +52,20 @@ wait_log() {
     wait_for "$1" log_has "$2" "$3"
 }
 
-# The client's shown top-level windows, and one that was not shown before: new_window <seconds> waits
-# for a shown window of the client that is not in client_known, adds it there and puts it in new_id.
+# The client's shown top-level windows, and one that was not shown before: new_window <seconds>
+# [<width>x<height>] waits for a shown window of the client (of that size) that is not in client_known,
+# adds it there and puts it in new_id.
 client_windows() {
     x_windows_of "$client_pid"
 }
 
 unknown_window() {
-    local id known
+    local id known size=${1:-}
     for id in $(client_windows); do
         for known in "${client_known[@]}"; do
             [ "$id" != "$known" ] || continue 2
         done
+        [ -z "$size" ] || [ "$(x_geometry "$id" | cut -d" " -f3,4 --output-delimiter=x)" = "$size" ] || continue
         echo "$id"
         return 0
     done
@@ -76,7 +79,7 @@ new_window() {
         x_viewable "$id" && shown+=("$id")
     done
     client_known=("${shown[@]}")
-    wait_for "$1" unknown_window >/dev/null || return 1
-    new_id=$(unknown_window)
+    new_id=
+    wait_for "$1" eval "new_id=\$(unknown_window ${2:-})" || return 1
     client_known+=("$new_id")
 }

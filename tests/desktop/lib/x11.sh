@@ -46,15 +46,18 @@ x_pid_of() {
 }
 
 x_viewable() {
+    [ -n "$1" ] || return 1
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
 x_exists() {
+    [ -n "$1" ] || return 1
     xwininfo -id "$1" >/dev/null 2>&1
 }
 
 # x_geometry <id>: "x y width height" of the window's own area on the screen, without the frame.
 x_geometry() {
+    [ -n "$1" ] || return 1
     xwininfo -id "$1" 2>/dev/null | awk -F: '
         /Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
         /^ *Width/ {w = $2} /^ *Height/ {h = $2}
@@ -64,6 +67,7 @@ x_geometry() {
 # x_frame <id>: "left right top bottom" of the frame the window manager draws around it.
 x_frame() {
     local extents
+    [ -n "$1" ] || return 1
     extents=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*')
     echo "${extents:-0, 0, 0, 0}" | tr -d ,
 }

@@ -5,12 +5,12 @@ settle() {
     sleep "${1:-0.6}"
 }
 
-# opened <what> <seconds>: a new window of the client, centred where it first shows and painted; its
-# id goes to opened_id.
+# opened <what> <seconds> [<width>x<height>]: a new window of the client (of that size), centred where
+# it first shows and painted; its id goes to opened_id.
 opened() {
     local what=$1 limit=$2
     opened_id=
-    if ! new_window "$limit"; then
+    if ! new_window "$limit" "${3:-}"; then
         fail "$run_name: $what opens" "no new window of the client within $limit s"
         shot "$run_name-no-$what"
         return 1
@@ -40,11 +40,11 @@ closed() {
 # With "again" the login window after a logout is shown already.
 entry_sign_in() {
     if [ "${1:-}" != again ]; then
-        opened "update offer" 60 || return 1
+        opened "update offer" 60 420x400 || return 1
         local update=$opened_id
         x_click_in "$update" 122 342
         verdict "$run_name: 忽略此版本 closes the update offer" "the offer stays" closed "$update" 10
-        opened "login window" 30 || return 1
+        opened "login window" 30 380x500 || return 1
         login_window=$opened_id
     fi
     # The account and password fields, then Enter.

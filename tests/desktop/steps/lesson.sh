@@ -100,6 +100,7 @@ lesson_play() {
 # After 取消课件 the stage returns to the look it had before any courseware came.
 stage_waiting() {
     local waiting=$1 what=$2
+    off_shot=
     if wait_for 10 stage_looks_waiting "$waiting"; then
         pass "$run_name: the stage returns to its waiting look after $what is taken off"
     else
@@ -110,7 +111,13 @@ stage_waiting() {
 
 stage_looks_waiting() {
     settle 1
+    # Only the last of these screenshots stays.
+    if [ -n "${off_shot:-}" ] && [ "$off_shot" = "$shot_file" ]; then
+        rm -f "$shot_file"
+        shot_count=$((shot_count - 1))
+    fi
     shot "$run_name-courseware-off"
+    off_shot=$shot_file
     at_most "$(changed_share "$1" "$shot_file" "${stage[@]}")" 0.02
 }
 
@@ -123,18 +130,19 @@ camera_question() {
         return
     fi
     dialog=$new_id
+    # The classroom as the question first shows, before the teacher enlarges the student's video.
+    shot "$run_name-camera-question-asked"
+    local asking=$shot_file
     shot_painted camera-question "$dialog"
     check_centred "$run_name: camera question centred" "$dialog"
     if [ "$answer" = agree ]; then
         # The teacher enlarges the student's video while the question is open.
-        local asking=$shot_file c
-        read -r -a c < <(x_geometry "$classroom")
         wait_command 30 设置视频大窗口
         settle 2
         shot "$run_name-camera-question-enlarged"
-        # The speaking area (the right column's middle) shows no camera picture yet.
-        verdict "$run_name: own camera not shown before 同意" "the speaking area changed after the enlargement ($(basename "$shot_file"))" \
-            at_most "$(changed_share "$asking" "$shot_file" $((c[0] + c[2] - 322)) $((c[1] + 295)) 304 140)" 0.1
+        # The stage (under the question) shows no camera picture yet.
+        verdict "$run_name: own camera not shown before 同意" "the stage changed after the enlargement ($(basename "$asking"), $(basename "$shot_file"))" \
+            at_most "$(changed_share "$asking" "$shot_file" "${stage[@]}")" 0.1
         # "同意": the dialog's only button, centred in its bottom band.
         local g
         read -r -a g < <(x_geometry "$dialog")

@@ -138,7 +138,7 @@ timetable_logout() {
 }
 
 logged_out() {
-    if opened "login window after logout from the $1" 15; then
+    if opened "login window after logout from the $1" 15 380x500; then
         login_window=$opened_id
         pass "$run_name: 退出登录 on the $1 leads to the login window"
     else
