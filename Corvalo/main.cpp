@@ -75,5 +75,9 @@ int main(int argc, char *argv[])
     });
     const int status = app.exec();
     state.setWindowFactory(nullptr);
+    // The windows with web views go before the application: a web page must go before its profile,
+    // and the default profile goes with the application.
+    delete state.classWC();
+    delete state.timetableWC();
     return status;
 }

@@ -27,7 +27,8 @@ li { font-size: 30px; margin: 18px 0; list-style: none; }
 .apple { background: #d03030; } .orange { background: #f09020; } .grape { background: #7040a0; }
 )";
     // The bridge is there once the view has set it up; without it the page still shows. The client
-    // calls the global functions below by name; each leaves its mark on the body for the tests.
+    // calls the global functions below by name, even before the body exists; each leaves its mark on
+    // the root element for the tests.
     const QByteArray script = R"(window.addEventListener("load", function () {
   document.getElementById("state").textContent = "课件已加载";
   if (typeof setupQVJSBridge === "function")
@@ -35,11 +36,11 @@ li { font-size: 30px; margin: 18px 0; list-style: none; }
 });
 function closeAllVideo() {
   document.querySelectorAll("video, audio").forEach(function (media) { media.pause(); });
-  document.body.dataset.media = "stopped";
+  document.documentElement.dataset.media = "stopped";
 }
-function changeScene(scene) { document.body.dataset.scene = String(scene); }
-function closeDrawBoard() { document.body.dataset.board = "closed"; }
-function switchToFreeMode() { document.body.dataset.board = "free"; }
+function changeScene(scene) { document.documentElement.dataset.scene = String(scene); }
+function closeDrawBoard() { document.documentElement.dataset.board = "closed"; }
+function switchToFreeMode() { document.documentElement.dataset.board = "free"; }
 )";
     return {
         {"web/", {}},

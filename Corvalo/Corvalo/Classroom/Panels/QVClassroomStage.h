@@ -33,6 +33,8 @@ public:
     virtual void play() = 0;
     virtual void stopPlay() = 0;
     virtual void finishClass() = 0;
+    // The courseware was taken off, whatever its kind: the stage returns to its waiting look.
+    virtual void withdrawCourseware() = 0;
     virtual void setPptModel(const std::shared_ptr<PPTModel> &model) = 0;
     virtual void setCoursewareModel(const std::shared_ptr<PPTModel> &model) = 0;
     virtual std::shared_ptr<PPTModel> pptModel() const = 0;

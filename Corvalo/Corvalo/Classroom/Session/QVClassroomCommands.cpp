@@ -279,8 +279,10 @@ void QVClassroomCommands::cancelCourseware(const Command &)
 {
     QPointer<QVClassroomSession> session(&m_session);
     QTimer::singleShot(0, &m_session, [session] {
-        if (session->stage())
-            session->stage()->setCoursewareModel(nullptr);
+        if (QVClassroomStage *stage = session->stage()) {
+            stage->setCoursewareModel(nullptr);
+            stage->withdrawCourseware();
+        }
     });
 }
 

@@ -271,6 +271,17 @@ void QVShowView::finishClass()
         m_webView->finishClass();
 }
 
+void QVShowView::withdrawCourseware()
+{
+    m_pptModel = nullptr;
+    m_coursewareModel = nullptr;
+    // The page goes with its overlay and its media; the next HTML courseware loads its page anew.
+    showCoursewareWithType(2);
+    webView()->finishClass();
+    changeType(0);
+    redrawWaitingLook();
+}
+
 void QVShowView::play()
 {
     QPointer<QVShowView> self(this);

@@ -59,6 +59,7 @@ public:
     void play() override;
     void stopPlay() override;
     void finishClass() override;
+    void withdrawCourseware() override;
     void setPptModel(const std::shared_ptr<PPTModel> &model) override;
     void setCoursewareModel(const std::shared_ptr<PPTModel> &model) override;
     std::shared_ptr<PPTModel> pptModel() const override { return m_pptModel; }

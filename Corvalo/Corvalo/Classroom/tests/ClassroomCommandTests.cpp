@@ -158,7 +158,10 @@ const CommandCase kCases[] = {
     {"CoursewareWhoseIdLeavesItsFolderIsDropped", 20, T, {}, {}, courseware(u"https://cdn.school.test/cw/"_s, u"../cw"_s), {}, none,
         [](CommandTable &t) { EXPECT_EQ(t.app().coursewareID(), u""_s); }},
     {"CoursewareWithdrawn", 21, T, {}, {}, {}, [](CommandTable &t) { t.stage.setCoursewareModel(std::make_shared<PPTModel>()); },
-        none, [](CommandTable &t) { EXPECT_EQ(t.stage.coursewareModel(), nullptr); }},
+        none, [](CommandTable &t) {
+            EXPECT_EQ(t.stage.coursewareModel(), nullptr);
+            EXPECT_EQ(t.stage.withdrawals(), 1);
+        }},
     {"FlowerFromAMemberOnline", 30, O, {}, T, {}, {}, {u"view.flower"_s}, [](CommandTable &t) {
         ASSERT_EQ(t.view.rows.size(), 1);
         EXPECT_EQ(t.view.rows[0]->msgType, 8);

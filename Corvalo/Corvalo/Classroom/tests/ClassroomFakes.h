@@ -362,6 +362,13 @@ public:
         m_coursewareModel = nullptr;
         m_type = 0;
     }
+    void withdrawCourseware() override
+    {
+        m_pptModel = nullptr;
+        m_coursewareModel = nullptr;
+        m_type = 0;
+        ++m_withdrawals;
+    }
     void setPptModel(const std::shared_ptr<PPTModel> &model) override { m_pptModel = model; }
     void setCoursewareModel(const std::shared_ptr<PPTModel> &model) override { m_coursewareModel = model; }
     std::shared_ptr<PPTModel> pptModel() const override { return m_pptModel; }
@@ -374,6 +381,7 @@ public:
     qint64 type() const { return m_type; }
     bool isPlaying() const { return m_playing; }
     bool shrinkButtonVisible() const { return m_shrinkVisible; }
+    int withdrawals() const { return m_withdrawals; }
 
 private:
     QWidget m_widget;
@@ -383,6 +391,7 @@ private:
     qint64 m_type = 0;
     bool m_playing = false;
     bool m_shrinkVisible = false;
+    int m_withdrawals = 0;
     std::shared_ptr<PPTModel> m_pptModel, m_coursewareModel;
 };
 

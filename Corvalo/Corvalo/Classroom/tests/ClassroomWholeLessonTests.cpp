@@ -496,6 +496,7 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     // The courseware is taken off; the student goes off the microphone.
     step(u"nocourseware"_s);
     ASSERT_TRUE(waitFor([&] { return stage()->coursewareModel() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return !stage()->webView()->isVisible() && stage()->lable()->isVisible(); }));
     step(u"downmic"_s);
     ASSERT_TRUE(waitFor([&] { return m_app->speakType() == 1; }));
     EXPECT_EQ(speakButton(), u"可举手"_s);

@@ -296,12 +296,13 @@ void QVWebView::changeMediaScene(qint64 scene)
 
 void QVWebView::finishClass()
 {
+    // The page stops its media before it goes: called after the load, the empty page would get the call.
+    changeToPPTType();
     m_resurl.clear();
     m_url.clear();
     m_loadedStartPage.clear();
     load(QUrl());
     hide();
-    changeToPPTType();
 }
 
 void QVWebView::addProgressView()

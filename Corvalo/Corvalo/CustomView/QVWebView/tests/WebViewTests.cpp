@@ -239,6 +239,14 @@ TEST_F(WebViewTest, TheLessonsPageAnswersEveryCallOfTheClient)
     QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
     view.resize(400, 300);
     view.show();
+    // The marks the page's functions left; a late answer writes into state that outlives the call.
+    const auto marks = [&] {
+        const auto text = std::make_shared<QString>();
+        view.page()->runJavaScript(u"JSON.stringify(document.documentElement.dataset)"_s,
+                                   [text](const QVariant &value) { *text = value.toString(); });
+        waitFor([&] { return !text->isEmpty(); });
+        return *text;
+    };
     view.showCoursewareWithResurl(m_cdn + u"/packs/lesson-web.zip"_s,
                                   m_cdn + u"/cw/lesson-web/web/index.html"_s, u"lesson-web"_s);
     ASSERT_TRUE(waitFor([&] { return view.isPageFinished(); }, 30000));
@@ -247,21 +255,10 @@ TEST_F(WebViewTest, TheLessonsPageAnswersEveryCallOfTheClient)
     view.changeToPPTType();
     view.changeMediaScene(2);
     view.bridge()->callHandler(u"closeDrawBoard"_s);
-    QString marks;
-    const QString expected = uR"({"media":"stopped","scene":"2","board":"closed"})"_s;
-    EXPECT_TRUE(waitFor([&] {
-        view.page()->runJavaScript(u"JSON.stringify(document.body.dataset)"_s,
-                                   [&](const QVariant &value) { marks = value.toString(); });
-        QTest::qWait(50);
-        return marks == expected;
-    })) << marks.toStdString();
+    EXPECT_TRUE(waitFor([&] { return marks() == uR"({"media":"stopped","scene":"2","board":"closed"})"_s; }))
+        << marks().toStdString();
     view.bridge()->callHandler(u"switchToFreeMode"_s);
-    EXPECT_TRUE(waitFor([&] {
-        view.page()->runJavaScript(u"document.body.dataset.board"_s,
-                                   [&](const QVariant &value) { marks = value.toString(); });
-        QTest::qWait(50);
-        return marks == u"free"_s;
-    })) << marks.toStdString();
+    EXPECT_TRUE(waitFor([&] { return marks().contains(uR"("board":"free")"_s); })) << marks().toStdString();
 }
 
 } // namespace
