@@ -2,6 +2,7 @@
 #include "AppDelegate/AppDelegate.h"
 #include "AppDelegate/ClassroomShellServices.h"
 #include "AppDelegate/QVWindowRegistry.h"
+#include "AppDelegate/StartWarmUp.h"
 #include "AppDelegate/WarningQuitQuestion.h"
 #include "Corvalo/Classroom/QVClassroomWindowFactory.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
         qEnvironmentVariable("CORVALO_URL_SOCKET", URLEventChannel::defaultSocketName()));
     if (!urlEvents.listen())
         return url.isEmpty() || urlEvents.sendToRunningInstance(url) ? 0 : 1;
+    startWarmUp();
 
     ClassroomShellServices services;
     registerDeviceCheckPages();

@@ -49,8 +49,12 @@ private:
 
 struct LoggerState
 {
+    // Each queued line is a few hundred bytes made up front: a short queue keeps that off the start,
+    // and a burst longer than it waits for the writer.
+    static constexpr std::size_t kQueuedLines = 1024;
+
     LoggerState()
-        : pool(std::make_shared<spdlog::details::thread_pool>(8192, 1)),
+        : pool(std::make_shared<spdlog::details::thread_pool>(kQueuedLines, 1)),
           fanOut(std::make_shared<FanOutSink>()),
           logger(std::make_shared<spdlog::async_logger>("QVLog", fanOut, pool,
                                                         spdlog::async_overflow_policy::block))

@@ -1,5 +1,5 @@
-// The baseline of the start-up benchmark: a bare QApplication with one QWidget that quits once its event
-// loop runs.
+// The baseline of the cold-start benchmark: a bare QApplication with one QWidget that quits once its
+// event loop runs, linked to every library from outside this build that the client links.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>

@@ -1,5 +1,8 @@
-// Cold start of the Corvalo program to its event loop, as a ratio to a bare QApplication with one QWidget
-// started the same way in the same run (goal: at most 1.5x).
+// Cold start of the Corvalo program to its event loop, as a ratio to a bare QApplication showing one
+// QWidget in a program that links every library from outside this build that the client links, started
+// the same way in alternating runs (goal: at most 1.3x). Medians of the runs.
+#include "BenchMedian.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,24 +23,25 @@ double secondsToRun(const QString &program, const QStringList &arguments,
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void ColdStartAgainstBareQt(benchmark::State &state)
+void ColdStartAgainstBareProgram(benchmark::State &state)
 {
     QTemporaryDir stateHome;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome.path());
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), stateHome.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), stateHome.path());
-    double baseline = 0;
-    double candidate = 0;
+    for (const char *name : {"XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        environment.insert(QString::fromLatin1(name), stateHome.path());
+    environment.insert(QStringLiteral("CORVALO_URL_SOCKET"),
+                       stateHome.filePath(QStringLiteral("url-socket")));
+    std::vector<double> baseline;
+    std::vector<double> candidate;
     for (auto _ : state) {
-        baseline += secondsToRun(QStringLiteral(BARE_QT_PROGRAM), {}, environment);
-        candidate +=
-            secondsToRun(QStringLiteral(CORVALO_PROGRAM), {QStringLiteral("--startup-check")}, environment);
+        baseline.push_back(secondsToRun(QStringLiteral(BARE_QT_PROGRAM), {}, environment));
+        candidate.push_back(
+            secondsToRun(QStringLiteral(CORVALO_PROGRAM), {QStringLiteral("--startup-check")}, environment));
     }
-    state.counters["ratio_to_bare_qt"] = candidate / baseline;
+    CorvaloBench::reportMedianRatio(state, baseline, candidate, "ratio_to_bare_program", 1.3);
 }
-BENCHMARK(ColdStartAgainstBareQt)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ColdStartAgainstBareProgram)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

@@ -1,9 +1,12 @@
 // From process start to the login window shown, as a ratio to a bare program that links the same Qt
-// modules and shows one empty window, started the same way in the same run (goal: at most 1.3x).
+// modules as the client and shows one empty window, started the same way in alternating runs (goal: at
+// most 1.3x). Medians of the runs.
 //
 // On an X display (run under Xvfb) "shown" is the moment the X server maps the program's first
 // top-level window, seen through the root window's structure events. Without a display both programs
 // run to their end on the offscreen platform (the client's --startup-check quits once launched).
+#include "BenchMedian.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -83,17 +86,17 @@ void LoginWindowAgainstBareWindow(benchmark::State &state)
         environment.insert(QString::fromLatin1(name), home.path());
     environment.insert(QStringLiteral("CORVALO_URL_SOCKET"), home.filePath(QStringLiteral("url-socket")));
     MapWatch *seen = watch.usable() ? &watch : nullptr;
-    double baseline = 0;
-    double candidate = 0;
+    std::vector<double> baseline;
+    std::vector<double> candidate;
     for (auto _ : state) {
-        baseline += secondsToWindow(seen, QStringLiteral(BARE_WINDOW_PROGRAM), {}, environment);
-        candidate += secondsToWindow(seen, QStringLiteral(CORVALO_PROGRAM),
-                                     {QStringLiteral("--startup-check")}, environment);
+        baseline.push_back(secondsToWindow(seen, QStringLiteral(BARE_WINDOW_PROGRAM), {}, environment));
+        candidate.push_back(secondsToWindow(seen, QStringLiteral(CORVALO_PROGRAM),
+                                            {QStringLiteral("--startup-check")}, environment));
     }
-    state.counters["ratio_to_bare_window"] = candidate / baseline;
+    CorvaloBench::reportMedianRatio(state, baseline, candidate, "ratio_to_bare_window", 1.3);
     state.SetLabel(seen ? "to the first window mapped" : "whole run, offscreen");
 }
-BENCHMARK(LoginWindowAgainstBareWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LoginWindowAgainstBareWindow)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

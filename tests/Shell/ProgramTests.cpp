@@ -1,5 +1,5 @@
-// The Corvalo program itself: start-up lines in the day file, the URL hand-over between two processes and
-// the orderly quit on SIGTERM.
+// The Corvalo program itself: start-up lines in the day file, the libraries its start leaves for later, the
+// URL hand-over between two processes and the orderly quit on SIGTERM.
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -72,6 +72,28 @@ TEST_F(ProgramTest, StartsWritesItsStartUpLinesAndQuitsInOrder)
           warn + time + QStringLiteral(": 硬件信息："), info + time + QStringLiteral(": 软件关闭\\n")})
         EXPECT_TRUE(QRegularExpression(line).match(log).hasMatch()) << line.toStdString() << "\n"
                                                                     << log.toStdString();
+}
+
+// The stream player's libraries and OpenSSL's legacy ciphers wait for their first user.
+TEST_F(ProgramTest, StartsWithoutTheLibrariesOnlyLaterUsersNeed)
+{
+    const QString trace = home.filePath(QStringLiteral("loader"));
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), trace);
+    auto program = start({QStringLiteral("--startup-check")});
+    ASSERT_TRUE(program->waitForFinished(30000));
+    ASSERT_EQ(program->exitCode(), 0);
+
+    // The loader writes one file per process, named after its id.
+    QString loaded;
+    for (const QString &name : QDir(home.path()).entryList({QStringLiteral("loader.*")}, QDir::Files)) {
+        QFile file(home.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        loaded += QString::fromUtf8(file.readAll());
+    }
+    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets"))) << "no loader trace";
+    for (const QString &library : {QStringLiteral("libvlc"), QStringLiteral("ossl-modules/legacy")})
+        EXPECT_FALSE(loaded.contains(library)) << library.toStdString();
 }
 
 TEST_F(ProgramTest, SecondProcessHandsItsUrlToTheFirstAndSigtermQuitsInOrder)

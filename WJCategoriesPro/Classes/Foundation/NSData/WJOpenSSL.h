@@ -1,4 +1,5 @@
-// Internal: the one OpenSSL library context of the library, with the default and legacy providers.
+// Internal: the one OpenSSL library context of the library, with the default provider and, once an
+// algorithm only it holds is fetched, the legacy one.
 #pragma once
 
 #include <openssl/evp.h>
