@@ -2,6 +2,7 @@
 
 #include "ui_QVWarningViewController.h"
 
+#include "Corvalo/Base/QVWindowPlacement.h"
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/Common/QVWeakDelegate.h"
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
@@ -156,12 +157,12 @@ void QVWarningViewController::presentAsModalWindow(QWidget *presenter)
     // Titled and closable, neither resizable nor minimisable; the header band carries the title.
     QWidget *owner = presenter ? presenter->window() : nullptr;
     setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString());
-    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(u"晴川网校"_s);
+    setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Laid out before it is placed and shown, so that it opens at its final size.
     adjustSize();
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    QVWindowPlacement::centreOnOpener(this, QVWindowPlacement::openerOf(this, owner));
     show();
 }
 

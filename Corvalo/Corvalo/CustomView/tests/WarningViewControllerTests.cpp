@@ -93,7 +93,8 @@ TEST(QVWarningViewControllerTest, TypeAnswerTable)
         QPointer<QVWarningViewController> dialog = makeDialog(outcome, c.type, u"不再提示"_s);
         dialog->presentAsModalWindow(&window);
         ASSERT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->parentWidget(), &window);
         dialog->checkButton()->setChecked(c.checkBoxOn);
         switch (c.answer) {
         case Answer::Confirm:
