@@ -3,6 +3,7 @@
 #include "ClassroomWindowFixture.h"
 
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/QVClassroomAssembly.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
 #include "Corvalo/Classroom/QVClassroomWindowFactory.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
@@ -10,11 +11,16 @@
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
+#include "Corvalo/Setting/QVSettingsPageRegistry.h"
+#include "Corvalo/Setting/QVSettingsProductionServices.h"
+#include "Corvalo/Setting/Window/QVSettingViewController.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
 #include "ScriptedLesson.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -169,6 +175,33 @@ TEST_F(ClassroomDesktop, TheCameraQuestionShowsOnScreenModalToTheClassroom)
     ASSERT_TRUE(waitFor([&] { return sentCameraOpenings() == 1; }));
     EXPECT_FALSE(question);
     EXPECT_EQ(window.winId(), native);
+}
+
+TEST_F(ClassroomDesktop, TheSettingsWindowAndTheServerNodeListShowOnScreen)
+{
+    registerSettingsPages(QVProductionSettingsPageServices, QVProductionCameraServices);
+    QVWindow &window = showClassroom();
+    QPointer<QVSettingViewController> settings = QVOpenClassroomSettings(classroom(), 0, *m_av);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    EXPECT_EQ(settings->windowTitle(), u"设置"_s);
+    EXPECT_EQ(settings->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(waitFor([&] { return offCentre(settings) <= 2; })) << offCentre(settings);
+    EXPECT_TRUE(settings->screen()->availableGeometry().contains(settings->frameGeometry()));
+
+    // The system settings page's server nodes: the list pops up painted, over the settings window.
+    settings->tableAction(1);
+    auto *nodes = settings->findChild<QComboBox *>();
+    ASSERT_TRUE(nodes);
+    ASSERT_GT(nodes->count(), 1);
+    nodes->showPopup();
+    QWidget *list = nodes->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(waitFor([&] { return lightAndDark(onScreen(list)).first > 0.5; }))
+        << lightAndDark(onScreen(list)).first;
+    nodes->hidePopup();
+    settings->close();
+    ASSERT_TRUE(waitFor([&] { return !settings; }));
+    EXPECT_TRUE(window.isVisible());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -214,6 +215,16 @@ void QVWarningViewController::closeEvent(QCloseEvent *event)
     if (!m_answered)
         windowWillClose();
     QWidget::closeEvent(event);
+}
+
+void QVWarningViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    close();
 }
 
 void QVWarningViewController::paintEvent(QPaintEvent *)
