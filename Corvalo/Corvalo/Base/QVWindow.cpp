@@ -1,6 +1,7 @@
 #include "QVWindow.h"
 
 #include "QVTitleButton.h"
+#include "QVWindowPlacement.h"
 
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
@@ -37,7 +38,7 @@ QVWindow::~QVWindow() = default;
 
 void QVWindow::awakeFromNib()
 {
-    setWindowTitle(QApplication::applicationName());
+    setWindowTitle(QStringLiteral("晴川网校"));
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
@@ -85,6 +86,8 @@ void QVWindow::setContentController(QWidget *controller)
     m_content = controller;
     if (controller) {
         controller->setParent(this);
+        setMinimumSize(
+            minimumSize().expandedTo(controller->minimumSizeHint()).expandedTo(controller->minimumSize()));
         controller->setGeometry(rect());
         controller->show();
     }
@@ -158,6 +161,8 @@ void QVWindow::setButtonHidden(bool hidden)
 
 bool QVWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle() && resizeBandEvent(event))
+        return true;
     if (watched == m_hoverArea && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         if (!QVApp::sharedApp().isAbnormal())
             setIsHover(event->type() == QEvent::Enter);
@@ -177,8 +182,69 @@ void QVWindow::changeEvent(QEvent *event)
 
 void QVWindow::showEvent(QShowEvent *event)
 {
+    // The content has set the window's size as it appeared; the native window is not mapped yet.
+    if (!m_placed) {
+        m_placed = true;
+        if (testAttribute(Qt::WA_Moved))
+            QVWindowPlacement::keepOnScreen(this);
+        else
+            QVWindowPlacement::centreOnOpener(this, QVWindowPlacement::openerOf(this));
+        windowHandle()->installEventFilter(this);
+    }
     lastActivated = this;
     QWidget::showEvent(event);
+}
+
+Qt::Edges QVWindow::resizeEdgesAt(const QPoint &position) const
+{
+    if (minimumSize() == maximumSize() || isMaximized() || isFullScreen())
+        return {};
+    Qt::Edges edges;
+    if (position.x() < resizeBandWidth)
+        edges |= Qt::LeftEdge;
+    else if (position.x() >= width() - resizeBandWidth)
+        edges |= Qt::RightEdge;
+    if (position.y() < resizeBandWidth)
+        edges |= Qt::TopEdge;
+    else if (position.y() >= height() - resizeBandWidth)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+namespace {
+
+Qt::CursorShape resizeCursor(Qt::Edges edges)
+{
+    if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+        return Qt::SizeBDiagCursor;
+    return edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+} // namespace
+
+bool QVWindow::resizeBandEvent(QEvent *event)
+{
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint position = mouse->position().toPoint();
+    const Qt::Edges edges = resizeEdgesAt(position);
+    if (event->type() == QEvent::MouseButtonPress)
+        return edges && mouse->button() == Qt::LeftButton && windowHandle()->startSystemResize(edges);
+    if (mouse->buttons() != Qt::NoButton)
+        return false;
+    if (edges) {
+        windowHandle()->setCursor(resizeCursor(edges));
+        m_bandCursor = true;
+    } else if (m_bandCursor) {
+        // Back to the cursor of the widget under the pointer.
+        const QWidget *under = childAt(position);
+        windowHandle()->setCursor((under ? under : this)->cursor());
+        m_bandCursor = false;
+    }
+    return false;
 }
 
 void QVWindow::closeEvent(QCloseEvent *event)

@@ -1,5 +1,7 @@
 // The window of the client's main windows: no system title bar, its own close, minimise and zoom buttons
-// that light up together, close-to-quit, and no buttons in full screen.
+// that light up together, close-to-quit, and no buttons in full screen. It opens centred on the screen
+// of the window that opened it, is never smaller than its content's layout allows, and a resizable one
+// is resized from a band along its edges.
 #pragma once
 
 #include <QPointer>
@@ -42,6 +44,11 @@ public:
 
     // The strip along the top edge by which the window can be dragged.
     static constexpr int dragAreaHeight = 40;
+    // The band along each edge from which a resizable window is resized.
+    static constexpr int resizeBandWidth = 6;
+    // The edges a press at `position` (window coordinates) resizes; none for a fixed-size, maximised or
+    // full-screen window.
+    Qt::Edges resizeEdgesAt(const QPoint &position) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +63,8 @@ protected:
 private:
     void awakeFromNib();
     void placeTitleButtons();
+    // The window's own mouse events, before any child sees them: the resize band.
+    bool resizeBandEvent(QEvent *event);
 
     QPointer<QWidget> m_content;
     QWidget *m_hoverArea = nullptr;
@@ -65,4 +74,6 @@ private:
     bool m_buttonsHidden = false;
     QPoint m_dragOffset;
     bool m_manualDrag = false;
+    bool m_placed = false;
+    bool m_bandCursor = false;
 };

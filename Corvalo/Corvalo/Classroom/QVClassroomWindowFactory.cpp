@@ -4,6 +4,7 @@
 #include "Corvalo/Classroom/QVClassroomAssembly.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
 #include "Corvalo/Classroom/Services/QVClassroomRealServices.h"
+#include "Corvalo/CustomView/QVWebView/QVWebSurface.h"
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 
 QWidget *QVMakeClassroomWindow()
@@ -24,5 +25,7 @@ QWidget *QVMakeClassroomWindow(const QVClassroomParts &parts, AVManager &av)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(controller->size());
     window->setContentController(controller);
+    // The stage makes its web view on first use, while the window is shown.
+    QVPrepareWebSurface(window);
     return window;
 }

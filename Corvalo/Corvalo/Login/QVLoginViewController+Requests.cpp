@@ -2,6 +2,7 @@
 // update check, auto-login and the hand-over to the next window.
 #include "QVLoginViewController.h"
 
+#include "Corvalo/Base/QVWindowPlacement.h"
 #include "QVImageVerifyView.h"
 #include "QVLoginRequests.h"
 #include "QVPasswordStore.h"
@@ -274,6 +275,7 @@ void QVLoginViewController::openUpdateWindow(const std::shared_ptr<QVUpdaterMode
         return;
     }
     controller->setUpdateModel(model);
+    QVWindowPlacement::centreOnOpener(controller, QVWindowPlacement::openerOf(controller, window()));
     controller->show();
     controller->raise();
     controller->activateWindow();

@@ -82,7 +82,8 @@ QWidget *QVLoginViewController::instantiateInitialController(const Services &ser
 {
     auto *window = new QVWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->resize(windowSize);
+    // Not resizable: its controls are placed for this one size.
+    window->setFixedSize(windowSize);
     window->setContentController(new QVLoginViewController(services));
     return window;
 }

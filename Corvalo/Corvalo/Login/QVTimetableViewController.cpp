@@ -2,6 +2,7 @@
 
 #include "Corvalo/Base/QVTitleButton.h"
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Base/QVWindowPlacement.h"
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/Decorative/QVRoundImageView.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
@@ -266,13 +267,8 @@ void QVTimetableViewController::goback()
 
 void QVTimetableViewController::placeCentred(const QSize &size)
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect visible = screen->availableGeometry();
-    window()->setGeometry(QRect(visible.topLeft() + QPoint((visible.width() - size.width()) / 2,
-                                                           (visible.height() - size.height()) / 2),
-                                size));
+    window()->resize(size);
+    QVWindowPlacement::centreOnOpener(window(), window());
 }
 
 void QVTimetableViewController::loginAuth()

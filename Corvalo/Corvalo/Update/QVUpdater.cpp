@@ -3,6 +3,7 @@
 #include "QVUpdateViewController.h"
 
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Base/QVWindowPlacement.h"
 #include "QVLog.h"
 
 #include <QJsonObject>
@@ -32,6 +33,7 @@ void QVUpdater::checkForUpdates()
             } else {
                 controller->setWindowModality(Qt::ApplicationModal);
             }
+            QVWindowPlacement::centreOnOpener(controller, QVWindowPlacement::openerOf(controller));
             controller->show();
         },
         [](const QVNetworkError &error) { QVLogError("检查版本更新：{}", error.localizedDescription); });

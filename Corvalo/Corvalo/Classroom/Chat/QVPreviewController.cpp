@@ -1,13 +1,12 @@
 #include "Corvalo/Classroom/Chat/QVPreviewController.h"
 
+#include "Corvalo/Base/QVWindowPlacement.h"
 #include "Corvalo/Classroom/Chat/QVChatImages.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -60,8 +59,7 @@ void QVPreviewController::presentAsModalWindow(QWidget *presenter)
     } else {
         setWindowModality(Qt::ApplicationModal);
     }
-    if (QScreen *screen = presenter ? presenter->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    QVWindowPlacement::centreOnOpener(this, QVWindowPlacement::openerOf(this, presenter));
     show();
 }
 

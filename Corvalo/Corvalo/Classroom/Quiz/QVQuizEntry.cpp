@@ -1,5 +1,7 @@
 #include "Corvalo/Classroom/Quiz/QVQuizEntry.h"
 
+#include "Corvalo/Base/QVWindowPlacement.h"
+
 #include "Corvalo/Models/QVChannelModel.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "QVLog.h"
@@ -36,6 +38,7 @@ void QVQuizEntry::testPaperWithModel(const std::shared_ptr<TestPaperModel> &mode
         auto *window = new QVTestPaperViewController(m_services.window, m_services.parentWindow());
         window->setWindowModality(Qt::WindowModal);
         window->setModel(model);
+        QVWindowPlacement::centreOnOpener(window, QVWindowPlacement::openerOf(window));
         window->show();
         m_testPaperVC = window;
         return;

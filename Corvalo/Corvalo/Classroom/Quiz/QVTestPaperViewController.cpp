@@ -26,7 +26,7 @@ QString optionJson(const Option &option)
 QVTestPaperViewController::QVTestPaperViewController(Services services, QWidget *parent)
     : QWidget(parent, Qt::Dialog), m_services(std::move(services))
 {
-    setWindowTitle(u"Test Paper"_s);
+    setWindowTitle(u"晴川网校"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(420, 360);
     auto *layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "ui_QVWarningViewController.h"
 
+#include "Corvalo/Base/QVWindowPlacement.h"
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/Common/QVWeakDelegate.h"
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -156,12 +158,12 @@ void QVWarningViewController::presentAsModalWindow(QWidget *presenter)
     // Titled and closable, neither resizable nor minimisable; the header band carries the title.
     QWidget *owner = presenter ? presenter->window() : nullptr;
     setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString());
-    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(u"晴川网校"_s);
+    setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Laid out before it is placed and shown, so that it opens at its final size.
     adjustSize();
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    QVWindowPlacement::centreOnOpener(this, QVWindowPlacement::openerOf(this, owner));
     show();
 }
 
@@ -213,6 +215,16 @@ void QVWarningViewController::closeEvent(QCloseEvent *event)
     if (!m_answered)
         windowWillClose();
     QWidget::closeEvent(event);
+}
+
+void QVWarningViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    close();
 }
 
 void QVWarningViewController::paintEvent(QPaintEvent *)

@@ -8,10 +8,10 @@
 //   3     hidden   hidden  nothing
 //   else  as the interface file has them, nothing
 //
-// It is application-modal without a nested event loop. The properties are read once, when it is
-// presented. Its blocks never run inside the button's action or the close: one block per dismissal
-// is queued on the main thread when the dialog is gone. A dialog closed with dismissController()
-// runs neither block.
+// It is modal to the presenter's window (to the application without one), without a nested event loop. The
+// properties are read once, when it is presented. Its blocks never run inside the button's action or the
+// close: one block per dismissal is queued on the main thread when the dialog is gone. A dialog closed with
+// dismissController() runs neither block.
 #pragma once
 
 #include <QImage>
@@ -60,8 +60,8 @@ public:
     CancelBlock cancel() const { return m_cancel; }
     void setCancel(CancelBlock block) { m_cancel = std::move(block); }
 
-    // Loads the view from the properties and shows the dialog as an application-modal window over
-    // the presenter's window. A dialog is presented once; it deletes itself when it closes.
+    // Loads the view from the properties and shows the dialog as a window modal to the presenter's
+    // window, centred on its screen. A dialog is presented once; it deletes itself when it closes.
     void presentAsModalWindow(QWidget *presenter);
     // Closes the dialog without running either block.
     void dismissController();
@@ -84,6 +84,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape closes the dialog as its window's close button does.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

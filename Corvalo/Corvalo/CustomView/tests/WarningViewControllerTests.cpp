@@ -7,13 +7,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 using namespace ControlTest;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Answer { Confirm, Cancel, Close };
+enum class Answer { Confirm, Cancel, Close, Escape };
 
 // What the dialog's blocks reported, and whether the dialog was gone when they ran.
 struct Outcome
@@ -84,6 +85,7 @@ TEST(QVWarningViewControllerTest, TypeAnswerTable)
         {2, Answer::Confirm, true, "confirm"}, {2, Answer::Close, true, "cancel"},
         {3, Answer::Close, true, ""},          {7, Answer::Confirm, false, "confirm"},
         {7, Answer::Cancel, false, "cancel"},  {7, Answer::Close, true, ""},
+        {1, Answer::Escape, true, "cancel"},   {2, Answer::Escape, true, "cancel"},
     };
     KeyWindow window;
     for (const Case &c : cases) {
@@ -93,7 +95,8 @@ TEST(QVWarningViewControllerTest, TypeAnswerTable)
         QPointer<QVWarningViewController> dialog = makeDialog(outcome, c.type, u"不再提示"_s);
         dialog->presentAsModalWindow(&window);
         ASSERT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->parentWidget(), &window);
         dialog->checkButton()->setChecked(c.checkBoxOn);
         switch (c.answer) {
         case Answer::Confirm:
@@ -106,6 +109,9 @@ TEST(QVWarningViewControllerTest, TypeAnswerTable)
             break;
         case Answer::Close:
             dialog->close();
+            break;
+        case Answer::Escape:
+            QTest::keyClick(dialog, Qt::Key_Escape);
             break;
         }
         // Nothing runs inside the action or the close.

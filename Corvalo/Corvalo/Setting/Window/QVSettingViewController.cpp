@@ -1,5 +1,6 @@
 #include "Corvalo/Setting/Window/QVSettingViewController.h"
 
+#include "Corvalo/Base/QVWindowPlacement.h"
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
@@ -45,7 +46,7 @@ QList<QVTestModel> itemsOfType(qint64 type)
 QVSettingViewController::QVSettingViewController(qint64 type, Services services, QWidget *parent)
     : QWidget(parent, Qt::Window), m_type(type), m_services(std::move(services))
 {
-    setWindowTitle(u"Setting"_s);
+    setWindowTitle(u"晴川网校"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(760, 520);
     auto *column = new QVBoxLayout(this);
@@ -83,6 +84,8 @@ void QVSettingViewController::viewDidLoad()
         m_titleText->setText(u"设备检测"_s);
     else if (m_type == 2)
         m_titleText->setText(u"课件面板"_s);
+    if (!m_titleText->text().isEmpty())
+        setWindowTitle(m_titleText->text());
     m_tableView->reloadData(itemArray(), m_showRow);
     showViewWithRow(0);
 }
@@ -92,6 +95,7 @@ void QVSettingViewController::presentAsModalWindow(QWidget *presenter)
     if (presenter && !parentWidget())
         setParent(presenter->window(), windowFlags());
     setWindowModality(Qt::WindowModal);
+    QVWindowPlacement::centreOnOpener(this, QVWindowPlacement::openerOf(this, presenter));
     show();
 }
 

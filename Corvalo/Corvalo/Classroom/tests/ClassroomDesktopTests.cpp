@@ -1,0 +1,207 @@
+// The classroom window as the program makes it, on a desktop with a window manager and no compositor:
+// where it opens, that it keeps its native window, and the camera question seen on the screen.
+#include "ClassroomWindowFixture.h"
+
+#include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/QVClassroomAssembly.h"
+#include "Corvalo/Classroom/QVClassroomViewController.h"
+#include "Corvalo/Classroom/QVClassroomWindowFactory.h"
+#include "Corvalo/Classroom/Stage/QVShowView.h"
+#include "Corvalo/CustomView/QVButton/QVTextButton.h"
+#include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
+#include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
+#include "Corvalo/CustomView/QVWebView/QVWebView.h"
+#include "Corvalo/Setting/QVSettingsPageRegistry.h"
+#include "Corvalo/Setting/QVSettingsProductionServices.h"
+#include "Corvalo/Setting/Window/QVSettingViewController.h"
+#include "LessonCourseware.h"
+#include "LessonScript.h"
+#include "ScriptedLesson.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+const QString kCameraQuestion = u"老师需要你视频发言，是否同意打开摄像头？"_s;
+
+// The screen's pixels under a window's client area, as the screen shows them.
+QImage onScreen(const QWidget *window)
+{
+    const QRect area = window->geometry();
+    return window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Share of the picture's pixels that are near white and near black.
+std::pair<double, double> lightAndDark(const QImage &picture)
+{
+    int light = 0, dark = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int grey = qGray(picture.pixel(x, y));
+            light += grey > 230;
+            dark += grey < 60;
+        }
+    }
+    const double all = std::max(1, int(picture.width() * picture.height()));
+    return {light / all, dark / all};
+}
+
+// Distance of the window's frame centre from the centre of its screen's available area.
+int offCentre(const QWidget *window)
+{
+    return (window->frameGeometry().center() - window->screen()->availableGeometry().center())
+        .manhattanLength();
+}
+
+class ClassroomDesktop : public ClassroomWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ClassroomWindowTest::SetUp();
+        school::serveLessonCourseware(*m_school);
+        m_lesson = std::make_unique<school::ScriptedLesson>(*m_messaging, kTeacher, kChannel);
+        m_perform = school::LessonPlayer::teacherActions(*m_teacher, *m_lesson, u"https://"_s + m_https);
+    }
+    void TearDown() override
+    {
+        delete m_window.data();
+        m_perform = {};
+        m_lesson.reset();
+        ClassroomWindowTest::TearDown();
+    }
+
+    // The classroom window from the program's window factory, shown and mapped.
+    QVWindow &showClassroom()
+    {
+        enterClassroom();
+        m_window = qobject_cast<QVWindow *>(QVMakeClassroomWindow(parts(), *m_av));
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
+        return *m_window;
+    }
+    QVClassroomViewController &classroom()
+    {
+        return *qobject_cast<QVClassroomViewController *>(m_window->contentController());
+    }
+
+    void play(const QString &line)
+    {
+        const auto steps = school::parseLessonScript(line);
+        ASSERT_TRUE(steps && steps->size() == 1) << line.toStdString();
+        m_perform(steps->first(), kStudent);
+    }
+
+    // The camera question once it is mapped and framed.
+    QVWarningViewController *cameraQuestion()
+    {
+        QVWarningViewController *question = nullptr;
+        waitFor([&] {
+            question = classroom().warningVC();
+            return question && question->isVisible() && question->windowHandle()->isExposed() &&
+                   question->titleMessage() == kCameraQuestion;
+        });
+        return question;
+    }
+
+    int sentCameraOpenings() const
+    {
+        int count = 0;
+        for (const auto &record : m_messaging->receivedCommand(101))
+            count += record.json.value(u"notifyType"_s).toInt() == 24;
+        return count;
+    }
+
+    std::unique_ptr<school::ScriptedLesson> m_lesson;
+    school::LessonPlayer::Perform m_perform;
+    QPointer<QVWindow> m_window;
+};
+
+TEST_F(ClassroomDesktop, OpensCentredAndKeepsItsNativeWindowWhenHtmlCoursewareShows)
+{
+    QVWindow &window = showClassroom();
+    ASSERT_TRUE(waitFor([&] { return offCentre(&window) <= 2; })) << offCentre(&window);
+    const WId native = window.winId();
+
+    play(u"0 web lesson-web /courseware/lesson-web.zip /courseware/lesson-web/web/index.html"_s);
+    ASSERT_TRUE(waitFor(
+        [&] { return dynamic_cast<QVShowView *>(classroom().stage())->webView()->title() == u"水果"_s; },
+        15000));
+    QTest::qWait(0);
+    EXPECT_EQ(window.winId(), native);
+    EXPECT_LE(offCentre(&window), 2);
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
+}
+
+TEST_F(ClassroomDesktop, TheCameraQuestionShowsOnScreenModalToTheClassroom)
+{
+    QVWindow &window = showClassroom();
+    const WId native = window.winId();
+    play(u"0 start"_s);
+    play(u"0 mode 2"_s);
+    play(u"0 upmic student"_s);
+    ASSERT_TRUE(waitFor([&] { return m_app->speakType() == 4; }));
+
+    // Closing its window counts as cancelling: no camera, the setting unchanged.
+    const bool autoOpen = m_app->autoOpenCamera();
+    play(u"0 invitecamera student"_s);
+    QPointer<QVWarningViewController> question = cameraQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->windowTitle(), u"晴川网校"_s);
+    EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(question->parentWidget(), &window);
+    ASSERT_TRUE(waitFor([&] { return offCentre(question) <= 2; })) << offCentre(question);
+    // Painted on the screen: mostly white, with the question's text in it, not a black box.
+    ASSERT_TRUE(waitFor([&] {
+        const auto [light, dark] = lightAndDark(onScreen(question));
+        return light > 0.5 && dark > 0.002;
+    })) << lightAndDark(onScreen(question)).first;
+    question->close();
+    ASSERT_TRUE(waitFor([&] { return !question; }));
+    QTest::qWait(200);
+    EXPECT_EQ(sentCameraOpenings(), 0);
+    EXPECT_EQ(m_app->autoOpenCamera(), autoOpen);
+
+    // Agreeing by a click on "同意" opens the camera.
+    play(u"0 invitecamera student"_s);
+    question = cameraQuestion();
+    ASSERT_TRUE(question);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sentCameraOpenings() == 1; }));
+    EXPECT_FALSE(question);
+    EXPECT_EQ(window.winId(), native);
+}
+
+TEST_F(ClassroomDesktop, TheSettingsWindowAndTheServerNodeListShowOnScreen)
+{
+    registerSettingsPages(QVProductionSettingsPageServices, QVProductionCameraServices);
+    QVWindow &window = showClassroom();
+    QPointer<QVSettingViewController> settings = QVOpenClassroomSettings(classroom(), 0, *m_av);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    EXPECT_EQ(settings->windowTitle(), u"设置"_s);
+    EXPECT_EQ(settings->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(waitFor([&] { return offCentre(settings) <= 2; })) << offCentre(settings);
+    EXPECT_TRUE(settings->screen()->availableGeometry().contains(settings->frameGeometry()));
+
+    // The system settings page's server nodes: the list pops up painted, over the settings window.
+    settings->tableAction(1);
+    auto *nodes = settings->findChild<QComboBox *>();
+    ASSERT_TRUE(nodes);
+    ASSERT_GT(nodes->count(), 1);
+    nodes->showPopup();
+    QWidget *list = nodes->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(waitFor([&] { return lightAndDark(onScreen(list)).first > 0.5; }))
+        << lightAndDark(onScreen(list)).first;
+    nodes->hidePopup();
+    settings->close();
+    ASSERT_TRUE(waitFor([&] { return !settings; }));
+    EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace
