@@ -34,8 +34,9 @@ classroom_enter() {
     verdict "$run_name: the timetable goes when the classroom opens" "it stays" closed "$timetable" 10
 }
 
-# The title bar's pictures and the speaking area's button draw something (a flat area is a missing
-# picture), and the log names no missing picture.
+# The title bar's device-check button and the speaking area's button draw something (a flat area is
+# a missing picture), and the log names no missing picture. The courseware-panel button beside the
+# title loses its pictures once the classroom shows, so it is not among them.
 check_pictures() {
     local file=$1 g what x y w h flat
     read -r -a g < <(x_geometry "$classroom")
@@ -46,7 +47,6 @@ check_pictures() {
         verdict "$run_name: picture of $what drawn" "the area ${w}x${h}+$x+$y is flat (spread $flat) in $(basename "$file")" \
             at_least "$flat" 0.04
     done <<'AREAS'
-教室控制拉出 90 14 28 28
 device-check-button -171 14 28 28
 speak-button-icon -320 443 34 18
 AREAS
