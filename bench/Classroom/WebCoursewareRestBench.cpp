@@ -1,7 +1,8 @@
 // A static HTML courseware page at rest: the CPU time of the whole process tree (this process and
 // Qt WebEngine's processes below it) over a fixed wall window while the lesson's fruit page shows
 // on the stage of the real classroom window, as a ratio to a bare QWebEngineView showing the same
-// page at the stage's size (goal: at most 1.2x). The two sides alternate, the other one hidden.
+// page at the stage's size (goal: at most 1.2x). The two sides alternate, the other one hidden; the goal
+// holds the median ratio of the alternations.
 // Run it on the platform a student has, under Xvfb for example:
 // QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/Classroom/bench_web_courseware_rest
 #include "ClassroomStandIn.h"
@@ -26,13 +27,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr double kGoal = 1.2;
 constexpr std::chrono::milliseconds kSettle{1500}; // the page's first frames and the window's paints
-constexpr std::chrono::milliseconds kWindow{4000};
+constexpr std::chrono::milliseconds kWindow{6000};
 
 // The event loop as the program runs it, for a while.
 void rest(std::chrono::milliseconds time)
@@ -131,7 +133,9 @@ void StaticPageOnTheStageAgainstABareView(benchmark::State &state)
     const QUrl page = room.webView()->page()->url();
     const QSize size = room.webView()->size();
     double bare = 0, stage = 0;
+    QList<double> ratios;
     for (auto _ : state) {
+        const double bareBefore = bare, stageBefore = stage;
         room.window()->hide();
         {
             QWebEngineView view;
@@ -147,17 +151,21 @@ void StaticPageOnTheStageAgainstABareView(benchmark::State &state)
         }
         room.window()->show();
         stage += cpuAtRest();
+        ratios.append((stage - stageBefore) / (bare - bareBefore));
     }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios.value(ratios.size() / 2);
     const double seconds = double(kWindow.count()) / 1000 * double(state.iterations());
     state.counters["bare_cpu_percent"] = 100 * bare / seconds;
     state.counters["stage_cpu_percent"] = 100 * stage / seconds;
     state.counters["ratio_to_bare_view"] = stage / bare;
+    state.counters["median_ratio"] = median;
     state.counters["goal"] = kGoal;
-    std::printf("static page at rest, %dx%d: the classroom's stage %.1f %% CPU, a bare view %.1f %%: %.2fx, "
-                "goal at most %.1fx %s\n",
-                size.width(), size.height(), 100 * stage / seconds, 100 * bare / seconds, stage / bare, kGoal,
-                stage / bare <= kGoal ? "met" : "missed");
+    std::printf("static page at rest, %dx%d: the classroom's stage %.2f %% CPU, a bare view %.2f %%: %.2fx "
+                "(median of %lld alternations %.2fx), goal at most %.1fx %s\n",
+                size.width(), size.height(), 100 * stage / seconds, 100 * bare / seconds, stage / bare,
+                static_cast<long long>(ratios.size()), median, kGoal, median <= kGoal ? "met" : "missed");
 }
-BENCHMARK(StaticPageOnTheStageAgainstABareView)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(StaticPageOnTheStageAgainstABareView)->Unit(benchmark::kSecond)->Iterations(7);
 
 } // namespace

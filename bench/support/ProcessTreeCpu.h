@@ -13,14 +13,8 @@
 
 namespace CorvaloBench {
 
-struct ProcessTimes
-{
-    qint64 parent = 0;
-    double cpuSeconds = 0; // user and system time
-};
-
-// The parent and CPU time of one process; nothing for a process that has gone.
-inline std::optional<ProcessTimes> processTimes(qint64 pid)
+// The parent of a process; nothing for a process that has gone.
+inline std::optional<qint64> parentOf(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
@@ -31,38 +25,49 @@ inline std::optional<ProcessTimes> processTimes(qint64 pid)
     if (close < 0)
         return std::nullopt;
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // From the state on: state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime.
-    if (fields.size() < 13)
+    if (fields.size() < 2)
         return std::nullopt;
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    return ProcessTimes{fields.at(1).toLongLong(),
-                        (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick};
+    return fields.at(1).toLongLong();
+}
+
+// The time the threads of a process have run, in nanoseconds (the scheduler's own count, finer than
+// the clock ticks of /proc/<pid>/stat).
+inline double runNanoseconds(qint64 pid)
+{
+    double total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + u'/' + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return total;
 }
 
 inline double processTreeCpuSeconds(qint64 root = getpid())
 {
-    QHash<qint64, ProcessTimes> all;
+    QHash<qint64, qint64> parents;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
         if (!number)
             continue;
-        if (const auto times = processTimes(pid))
-            all.insert(pid, *times);
+        if (const auto parent = parentOf(pid))
+            parents.insert(pid, *parent);
     }
     const auto below = [&](qint64 pid) {
         for (int depth = 0; depth < 64 && pid > 1; ++depth) {
             if (pid == root)
                 return true;
-            pid = all.value(pid).parent;
+            pid = parents.value(pid);
         }
         return false;
     };
-    double seconds = 0;
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
+    double nanoseconds = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it)
         if (below(it.key()))
-            seconds += it.value().cpuSeconds;
-    return seconds;
+            nanoseconds += runNanoseconds(it.key());
+    return nanoseconds / 1e9;
 }
 
 } // namespace CorvaloBench

@@ -7,9 +7,6 @@
 #include "Corvalo/CustomView/PPTView/PPTView.h"
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
-#include "LessonCourseware.h"
-#include "LessonScript.h"
-#include "ScriptedLesson.h"
 
 #include <QLabel>
 
@@ -19,23 +16,9 @@ namespace {
 const QString kPages = u"0 pages lesson-pages /courseware/lesson-pages.zip 1.png"_s;
 const QString kWeb = u"0 web lesson-web /courseware/lesson-web.zip /courseware/lesson-web/web/index.html"_s;
 
-class ClassroomCourseware : public ClassroomWindowTest
+class ClassroomCourseware : public ScriptedClassroomTest
 {
 protected:
-    void SetUp() override
-    {
-        ClassroomWindowTest::SetUp();
-        school::serveLessonCourseware(*m_school);
-        m_lesson = std::make_unique<school::ScriptedLesson>(*m_messaging, kTeacher, kChannel);
-        m_perform = school::LessonPlayer::teacherActions(*m_teacher, *m_lesson, u"https://"_s + m_https);
-    }
-    void TearDown() override
-    {
-        m_perform = {};
-        m_lesson.reset();
-        ClassroomWindowTest::TearDown();
-    }
-
     void perform(const QString &line)
     {
         const auto steps = school::parseLessonScript(line);
@@ -50,9 +33,6 @@ protected:
         QVWebView *web = stage()->webView();
         return web->isVisible() && web->isPageFinished() && web->title() == u"水果"_s;
     }
-
-    std::unique_ptr<school::ScriptedLesson> m_lesson;
-    school::LessonPlayer::Perform m_perform;
 };
 
 TEST_F(ClassroomCourseware, TakingEitherKindOffReturnsTheStageToItsWaitingLook)

@@ -44,15 +44,12 @@ namespace {
 const QString kScript = QStringLiteral(CORVALO_SOURCE_DIR "/tools/school/lessons/first-lesson.txt");
 const QString kInterruptions = QStringLiteral("0 droplink student\n0 elsewhere student\n");
 
-class ClassroomWholeLesson : public ClassroomWindowTest
+class ClassroomWholeLesson : public ScriptedClassroomTest
 {
 protected:
     void SetUp() override
     {
-        ClassroomWindowTest::SetUp();
-        school::serveLessonCourseware(*m_school);
-        m_lesson = std::make_unique<school::ScriptedLesson>(*m_messaging, kTeacher, kChannel);
-        m_perform = school::LessonPlayer::teacherActions(*m_teacher, *m_lesson, u"https://"_s + m_https);
+        ScriptedClassroomTest::SetUp();
         QFile file(kScript);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QString error;
@@ -61,12 +58,6 @@ protected:
         const auto interruptions = school::parseLessonScript(kInterruptions, &error);
         ASSERT_TRUE(interruptions) << error.toStdString();
         m_steps = *steps + *interruptions;
-    }
-    void TearDown() override
-    {
-        m_perform = {};
-        m_lesson.reset();
-        ClassroomWindowTest::TearDown();
     }
 
     // Performs the script's next step, which must be that action.
@@ -211,9 +202,6 @@ protected:
         EXPECT_FALSE(sent(24));
         EXPECT_EQ(stagePoint(), waiting);
     }
-
-    std::unique_ptr<school::ScriptedLesson> m_lesson;
-    school::LessonPlayer::Perform m_perform;
     QList<school::LessonStep> m_steps;
     qsizetype m_next = 0;
     FakeReachability m_reachability;
