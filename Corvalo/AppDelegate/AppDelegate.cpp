@@ -15,7 +15,6 @@
 #include "WebJSBridgeBase.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
@@ -166,19 +165,11 @@ void AppDelegate::installQuitHandling()
             !QVQuitNeedsQuestion(mainControllerClassName(), QVApp::sharedApp().terminateType()) ||
             !manager.allowsInteraction())
             return;
-        QEventLoop answered;
-        bool confirmed = false;
-        QVWindow *presenter = QVWindow::mainWindow();
-        m_quitQuestion(presenter ? presenter->contentController() : nullptr, [&](bool yes) {
-            confirmed = yes;
-            answered.quit();
-        });
-        answered.exec();
+        // The quit question needs an answer the session cannot wait for without a nested event loop:
+        // the logout is cancelled and the question asked on the application's own quit path.
+        manager.cancel();
         manager.release();
-        if (confirmed)
-            m_services.layingEggs(QStringLiteral("退出教室"));
-        else
-            manager.cancel();
+        QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
     });
 
     if (terminationPipe[0] < 0 &&

@@ -106,8 +106,8 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     // The least each area needs to stay readable: the window's minimum size follows from them.
     m_stageHost->setMinimumSize(480, 270);
     m_teacherArea->setMinimumHeight(160);
-    m_speakingArea->setMinimumHeight(130);
-    m_sideListHost->setMinimumHeight(260);
+    m_speakingArea->setMinimumHeight(230);
+    m_sideListHost->setMinimumHeight(250);
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(m_teacherArea, 3);

@@ -3,6 +3,9 @@
 #include "ClassroomWindowFixture.h"
 
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/Panels/QVClassroomSideListHost.h"
+#include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
+#include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
 #include "Corvalo/Classroom/QVClassroomAssembly.h"
 #include "Corvalo/Classroom/QVClassroomViewController.h"
 #include "Corvalo/Classroom/QVClassroomWindowFactory.h"
@@ -202,6 +205,36 @@ TEST_F(ClassroomDesktop, TheSettingsWindowAndTheServerNodeListShowOnScreen)
     settings->close();
     ASSERT_TRUE(waitFor([&] { return !settings; }));
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(ClassroomDesktop, AtItsMinimumSizeNoControlOfTheRightColumnIsCut)
+{
+    QVWindow &window = showClassroom();
+    play(u"0 start"_s);
+    play(u"0 mode 1"_s);
+    play(u"0 upmic student"_s);
+    ASSERT_TRUE(waitFor([&] { return classroom().session().videoModel2()->uid() == kStudent; }));
+    window.resize(QSize(640, 400));
+    ASSERT_TRUE(waitFor([&] { return window.size() == window.minimumSize(); }))
+        << window.width() << "x" << window.height() << " " << window.minimumWidth() << "x"
+        << window.minimumHeight();
+    const QSize visible = window.screen()->availableGeometry().size();
+    EXPECT_LE(window.minimumHeight(), visible.height());
+    EXPECT_LE(window.minimumWidth(), visible.width());
+    for (QWidget *area : {static_cast<QWidget *>(classroom().teacherArea()),
+                          static_cast<QWidget *>(classroom().speakingArea()),
+                          static_cast<QWidget *>(classroom().sideListHost())}) {
+        for (QWidget *control : area->findChildren<QWidget *>()) {
+            if (!control->isVisibleTo(area) || !control->parentWidget()->isVisibleTo(area) ||
+                qobject_cast<QAbstractItemView *>(control->parentWidget()))
+                continue;
+            const QRect inArea(control->mapTo(area, QPoint()), control->size());
+            EXPECT_TRUE(area->rect().contains(inArea))
+                << control->metaObject()->className() << " " << control->objectName().toStdString() << " at "
+                << inArea.y() << "+" << inArea.height() << " in " << area->metaObject()->className() << " "
+                << area->height();
+        }
+    }
 }
 
 } // namespace
