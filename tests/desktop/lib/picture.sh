@@ -3,11 +3,11 @@ magick_convert=/usr/bin/convert
 magick_compare=/usr/bin/compare
 shot_count=0
 
-# shot <name>: saves the screen as <shots>/<NN>-<name>.png; its path goes to shot_file.
+# shot <name>: saves the screen's framebuffer as <shots>/<NN>-<name>.png; its path goes to shot_file.
 shot() {
     shot_count=$((shot_count + 1))
     shot_file=$(printf "%s/%02d-%s.png" "$tour_shots" "$shot_count" "${1// /-}")
-    xwd -root -silent | "$magick_convert" xwd:- "png:$shot_file"
+    "$magick_convert" "xwd:$x_framebuffer" "png:$shot_file"
 }
 
 # crop <file> <x> <y> <width> <height>: the region as an image on standard output.

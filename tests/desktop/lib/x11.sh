@@ -2,13 +2,18 @@
 # written in hex as xprop writes them.
 
 # x_start <display number or empty for a free one> <log folder>: Xvfb at 1920x1080x24 with openbox
-# (no compositor); exports DISPLAY.
+# (no compositor); exports DISPLAY. The screen's framebuffer is kept in an XWD file, x_framebuffer:
+# what the screen shows. A picture read back through the root window (xwd -root) shows some of the
+# client's windows black that the screen shows painted.
 x_start() {
     local number=$1 logs=$2
+    mkdir -p "$logs/framebuffer"
+    x_framebuffer=$logs/framebuffer/Xvfb_screen0
+    local server=(-screen 0 1920x1080x24 -fbdir "$logs/framebuffer" -nolisten tcp)
     if [ -n "$number" ]; then
-        Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp >"$logs/xvfb.txt" 2>&1 &
+        Xvfb ":$number" "${server[@]}" >"$logs/xvfb.txt" 2>&1 &
     else
-        Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$logs/display.txt" >"$logs/xvfb.txt" 2>&1 &
+        Xvfb -displayfd 3 "${server[@]}" 3>"$logs/display.txt" >"$logs/xvfb.txt" 2>&1 &
     fi
     x_server_pid=$!
     if [ -z "$number" ]; then

@@ -283,7 +283,9 @@ void QVWebView::drawViewFunctionClick(quint64 function)
 
 void QVWebView::changeToPPTType()
 {
-    if (m_bridge)
+    // Only a courseware page has media to stop. Sent while no page of ours is there, the call would
+    // wait in the bridge and reach the next page as it starts, before its scripts exist.
+    if (m_bridge && isAtLoadedStartPage())
         m_bridge->callHandler(u"closeAllVideo"_s);
 }
 

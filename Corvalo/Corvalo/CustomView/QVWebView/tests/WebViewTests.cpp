@@ -12,6 +12,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -259,6 +260,48 @@ TEST_F(WebViewTest, TheLessonsPageAnswersEveryCallOfTheClient)
         << marks().toStdString();
     view.bridge()->callHandler(u"switchToFreeMode"_s);
     EXPECT_TRUE(waitFor([&] { return marks().contains(uR"("board":"free")"_s); })) << marks().toStdString();
+}
+
+// The page's console, as Qt's default handler would print it ("js: ...").
+QStringList *g_console = nullptr;
+void collectConsole(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (g_console && context.category && qstrcmp(context.category, "js") == 0)
+        g_console->append(message);
+}
+
+TEST_F(WebViewTest, ACallMadeBeforeAnyCoursewareDoesNotReachTheNextPage)
+{
+    const QList<school::ZipEntry> lesson = school::lessonWebPackage();
+    m_host->putFile(u"/packs/lesson-web.zip"_s, school::makeZip(lesson));
+    for (const school::ZipEntry &entry : lesson) {
+        if (!entry.name.endsWith('/'))
+            m_host->putFile(u"/cw/lesson-web/"_s + QString::fromUtf8(entry.name), entry.data);
+    }
+    QStringList console;
+    g_console = &console;
+    const QtMessageHandler previous = qInstallMessageHandler(collectConsole);
+    const auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        g_console = nullptr;
+    });
+    QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
+    view.resize(400, 300);
+    view.show();
+    // Page courseware first: the stage tells the web view, which holds no page yet.
+    view.changeToPPTType();
+    view.showCoursewareWithResurl(m_cdn + u"/packs/lesson-web.zip"_s,
+                                  m_cdn + u"/cw/lesson-web/web/index.html"_s, u"lesson-web"_s);
+    ASSERT_TRUE(waitFor([&] { return view.isPageFinished(); }, 30000));
+    // A call on the loaded page runs; by its answer any earlier call would have arrived too.
+    view.changeToPPTType();
+    const auto stopped = std::make_shared<bool>(false);
+    ASSERT_TRUE(waitFor([&] {
+        view.page()->runJavaScript(u"document.documentElement.dataset.media === 'stopped'"_s,
+                                   [stopped](const QVariant &value) { *stopped = value.toBool(); });
+        return *stopped;
+    }));
+    EXPECT_TRUE(console.filter(u"Error"_s).isEmpty()) << console.join(u'\n').toStdString();
 }
 
 } // namespace
