@@ -81,6 +81,12 @@ x_is_dialog() {
     xprop -id "$1" -notype _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG
 }
 
+# x_modal_to <window> <owner>: the window is a modal window of its owner.
+x_modal_to() {
+    xprop -id "$1" -notype _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL &&
+        [ "$(xprop -id "$1" -notype WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-f]*$')" = "$(x_hex "$(($2))")" ]
+}
+
 x_title() {
     xprop -id "$1" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
 }

@@ -135,6 +135,10 @@ camera_question() {
     local asking=$shot_file
     shot_painted camera-question "$dialog"
     check_centred "$run_name: camera question centred" "$dialog"
+    verdict "$run_name: camera question is modal to the classroom" "window $dialog is not a modal window of $classroom" \
+        x_modal_to "$dialog" "$classroom"
+    verdict "$run_name: camera question is titled 晴川网校" "its title is \"$(x_title "$dialog")\"" \
+        test "$(x_title "$dialog")" = 晴川网校
     if [ "$answer" = agree ]; then
         # The teacher enlarges the student's video while the question is open.
         wait_command 30 设置视频大窗口
@@ -164,6 +168,15 @@ camera_question() {
         done
     fi
     shot "$run_name-camera-answered"
+    if [ "$answer" != agree ]; then
+        # Closed, the question counts as refused: the teacher's enlargement shows no camera either.
+        local refused=$shot_file
+        wait_command 30 设置视频大窗口
+        settle 2
+        shot "$run_name-camera-refused-enlarged"
+        verdict "$run_name: no camera after the question is closed" "the stage changed after the enlargement ($(basename "$refused"), $(basename "$shot_file"))" \
+            at_most "$(changed_share "$refused" "$shot_file" "${stage[@]}")" 0.1
+    fi
 }
 
 # The quiz opens in its own dialog; the second option ("苹果") answers it.
