@@ -24,8 +24,11 @@
 #include "thunderboltdynamicmac/ThunderSimulation.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 
@@ -110,14 +113,23 @@ protected:
                 [&] { return m_im->connectStatus() == 1 && m_messaging->joinedUsers().contains(openID); }))
             return QStringLiteral("the messaging link does not join");
 
-        bool entered = false;
-        // The entry road starts these requests at the join confirmation itself.
+        // The entry road starts these requests at the join confirmation itself. Their answer is a call
+        // on the main thread, taken by an event loop the moment it comes, as the program's own loop
+        // takes it: a polling wait would add its pauses to the time.
+        const auto entered = std::make_shared<bool>(false);
+        QEventLoop loop;
+        QTimer::singleShot(8000, &loop, &QEventLoop::quit);
         m_requestedAt = std::chrono::steady_clock::now();
-        QVNetwork::networkRequestSuccess([&](const QString &) {
-            m_enteredAt = std::chrono::steady_clock::now();
-            entered = true;
-        });
-        if (!waitFor([&] { return entered; }, 8000))
+        QVNetwork::networkRequestSuccess(
+            [this, entered, waiting = QPointer<QEventLoop>(&loop)](const QString &) {
+                m_enteredAt = std::chrono::steady_clock::now();
+                *entered = true;
+                if (waiting)
+                    waiting->quit();
+            });
+        if (!*entered)
+            loop.exec();
+        if (!*entered)
             return QStringLiteral("the entry requests do not answer");
         return {};
     }

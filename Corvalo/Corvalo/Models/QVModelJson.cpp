@@ -103,16 +103,32 @@ std::optional<bool> flag(const QJsonValue &value)
     return std::nullopt;
 }
 
+void read(const QJsonValue &value, QString &field)
+{
+    if (auto v = text(value))
+        field = std::move(*v);
+}
+
+void read(const QJsonValue &value, qint64 &field)
+{
+    if (const auto v = integer(value))
+        field = *v;
+}
+
+void read(const QJsonValue &value, bool &field)
+{
+    if (const auto v = flag(value))
+        field = *v;
+}
+
 void read(const QJsonObject &json, QLatin1StringView key, QString &field)
 {
-    if (auto v = text(json.value(key)))
-        field = std::move(*v);
+    read(json.value(key), field);
 }
 
 void read(const QJsonObject &json, QLatin1StringView key, qint64 &field)
 {
-    if (const auto v = integer(json.value(key)))
-        field = *v;
+    read(json.value(key), field);
 }
 
 void read(const QJsonObject &json, QLatin1StringView key, quint64 &field)
@@ -135,16 +151,19 @@ void read(const QJsonObject &json, QLatin1StringView key, std::atomic<quint64> &
 
 void read(const QJsonObject &json, QLatin1StringView key, bool &field)
 {
-    if (const auto v = flag(json.value(key)))
-        field = *v;
+    read(json.value(key), field);
 }
 
 std::optional<QJsonObject> object(const QJsonObject &json, QLatin1StringView key)
 {
-    const QJsonValue v = json.value(key);
-    if (!v.isObject())
+    return object(json.value(key));
+}
+
+std::optional<QJsonObject> object(const QJsonValue &value)
+{
+    if (!value.isObject())
         return std::nullopt;
-    return v.toObject();
+    return value.toObject();
 }
 
 } // namespace QVModelJson

@@ -21,6 +21,11 @@ std::optional<qint64> integer(const QJsonValue &value);
 // A boolean; a number or numeric text is true when it is not 0; "true" and "false" in any case.
 std::optional<bool> flag(const QJsonValue &value);
 
+// The same readers for a value already in hand, as a walk over an object's entries finds it.
+void read(const QJsonValue &value, QString &field);
+void read(const QJsonValue &value, qint64 &field);
+void read(const QJsonValue &value, bool &field);
+
 void read(const QJsonObject &json, QLatin1StringView key, QString &field);
 void read(const QJsonObject &json, QLatin1StringView key, qint64 &field);
 void read(const QJsonObject &json, QLatin1StringView key, quint64 &field);
@@ -30,5 +35,6 @@ void read(const QJsonObject &json, QLatin1StringView key, bool &field);
 
 // The nested object under the key, when there is one.
 std::optional<QJsonObject> object(const QJsonObject &json, QLatin1StringView key);
+std::optional<QJsonObject> object(const QJsonValue &value);
 
 } // namespace QVModelJson

@@ -15,17 +15,33 @@ std::shared_ptr<QVCommandModel> QVCommandModel::fromJson(const QJsonObject &json
 {
     using QVModelJson::read;
     auto model = std::make_shared<QVCommandModel>();
-    read(json, "cmd"_L1, model->cmd);
-    read(json, "from"_L1, model->from);
-    read(json, "to"_L1, model->to);
-    read(json, "target"_L1, model->target);
-    read(json, "clientID"_L1, model->clientID);
-    read(json, "groupId"_L1, model->groupId);
-    read(json, "notifyType"_L1, model->notifyType);
-    read(json, "isServerSend"_L1, model->isServerSend);
-    if (auto extras = QVModelJson::object(json, "extras"_L1))
-        model->extras = std::move(*extras);
-    read(json, "code"_L1, model->code);
-    read(json, "msg"_L1, model->msg);
+    // One walk over the entries: a look-up by name walks the keys again for every field.
+    for (auto entry = json.constBegin(); entry != json.constEnd(); ++entry) {
+        const QString key = entry.key();
+        const QJsonValue value = entry.value();
+        if (key == "cmd"_L1)
+            read(value, model->cmd);
+        else if (key == "from"_L1)
+            read(value, model->from);
+        else if (key == "to"_L1)
+            read(value, model->to);
+        else if (key == "target"_L1)
+            read(value, model->target);
+        else if (key == "clientID"_L1)
+            read(value, model->clientID);
+        else if (key == "groupId"_L1)
+            read(value, model->groupId);
+        else if (key == "notifyType"_L1)
+            read(value, model->notifyType);
+        else if (key == "isServerSend"_L1)
+            read(value, model->isServerSend);
+        else if (key == "extras"_L1) {
+            if (auto extras = QVModelJson::object(value))
+                model->extras = std::move(*extras);
+        } else if (key == "code"_L1)
+            read(value, model->code);
+        else if (key == "msg"_L1)
+            read(value, model->msg);
+    }
     return model;
 }

@@ -402,4 +402,26 @@ TEST(IMCommandModel, LabelsAndMapping)
     EXPECT_EQ(model->notifyType, 16);
     EXPECT_EQ(model->from, u"1234567890123456"_s);
     EXPECT_TRUE(model->extras.isEmpty());
+
+    // Every field is read, whatever the order of the keys; null and unknown keys change nothing.
+    const auto full = QVCommandModel::fromJson(QJsonObject{{"msg"_L1, u"ok"_s},
+                                                           {"code"_L1, u"10015"_s},
+                                                           {"isServerSend"_L1, u"1"_s},
+                                                           {"extras"_L1, QJsonObject{{"type"_L1, 1}}},
+                                                           {"groupId"_L1, 8801},
+                                                           {"target"_L1, u"30001"_s},
+                                                           {"to"_L1, QJsonValue::Null},
+                                                           {"from"_L1, u"20001"_s},
+                                                           {"createTime"_L1, u"1700000000000"_s},
+                                                           {"cmd"_L1, 101}});
+    EXPECT_EQ(full->cmd, 101);
+    EXPECT_EQ(full->from, u"20001"_s);
+    EXPECT_TRUE(full->to.isEmpty());
+    EXPECT_EQ(full->target, u"30001"_s);
+    EXPECT_EQ(full->groupId, u"8801"_s);
+    EXPECT_TRUE(full->isServerSend);
+    EXPECT_EQ(full->extras.value("type"_L1).toInt(), 1);
+    EXPECT_EQ(full->code, 10015);
+    EXPECT_EQ(full->msg, u"ok"_s);
+    EXPECT_EQ(full->notifyType, 0);
 }
