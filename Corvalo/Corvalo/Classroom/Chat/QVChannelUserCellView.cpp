@@ -18,12 +18,16 @@
 #include "Foundation/NSString/NSString+WJSize.h"
 #include "QVLog.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +55,34 @@ protected:
             painter.drawImage(QRectF(rect()), shown);
     }
 };
+
+// The label's rich text as the label lays it out at a width: its height and the middle of its last
+// line that holds more than a line break.
+struct TextLines
+{
+    qreal height = 0;
+    qreal lastLineMiddle = 0;
+};
+
+TextLines richTextLines(const QLabel *label, int width)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(label->font());
+    document.setHtml(label->text());
+    document.setTextWidth(width);
+    TextLines lines{document.size().height(), 0};
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const qreal top = layout->position().y();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (!block.text().mid(line.textStart(), line.textLength()).trimmed().isEmpty())
+                lines.lastLineMiddle = top + line.y() + line.height() / 2;
+        }
+    }
+    return lines;
+}
 
 // The flower announcement: a rounded background ("0xE1E4ED", radius from the row) under its text.
 class QVGiftLabel : public QLabel
@@ -450,15 +482,19 @@ void QVChannelUserCellView::layoutParts()
             m_imageOrEmoji->setGeometry(kMargin, kBodyTop, int(body.width()), int(body.height()));
         if (m_messageModel->msgType == kFlower && m_giftContentLabel) {
             const qreal h = body.height();
-            // Room for the text and its two small line breaks; rounded by h / 2 + 5.
-            m_giftContentLabel->setGeometry(20, 12, w - 40, int(h + 16));
+            // Room for the text and its two small line breaks, whole, in the middle of the row;
+            // rounded by h / 2 + 5.
+            const int labelWidth = w - 40;
+            const TextLines lines = richTextLines(m_giftContentLabel, labelWidth);
+            const int labelHeight = std::max(int(h + 16), int(std::ceil(lines.height)));
+            m_giftContentLabel->setGeometry(20, std::max(0, (height() - labelHeight) / 2), labelWidth,
+                                            labelHeight);
             if (m_flowerImagView) {
                 const qreal measured = m_flowerImagView->property("measuredWidth").toReal();
-                // (w / 2 + label width / 2, h - 15 + 5, 15, 15), y from the label's top: the mark then
-                // follows the measured text on its line in both layouts.
-                const qreal x = measured * 0.5 + m_giftContentLabel->width() * 0.5;
-                const qreal y = h - 15 + 5;
-                m_flowerImagView->setGeometry(int(x), int(y), 15, 15);
+                // After the measured text, on the line that ends it.
+                const qreal x = measured * 0.5 + labelWidth * 0.5;
+                const qreal y = (labelHeight - lines.height) / 2 + lines.lastLineMiddle - 7.5;
+                m_flowerImagView->setGeometry(int(x), int(std::round(y)), 15, 15);
             }
         }
         return;

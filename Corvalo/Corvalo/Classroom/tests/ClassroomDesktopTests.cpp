@@ -3,6 +3,10 @@
 #include "ClassroomWindowFixture.h"
 
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
+#include "Corvalo/Classroom/Chat/QVSideListModel.h"
+#include "Corvalo/Classroom/Chat/QVSideTableView.h"
+#include "Corvalo/Classroom/Panels/QVClassroomChatList.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSideListHost.h"
 #include "Corvalo/Classroom/Panels/QVClassroomSpeakingArea.h"
 #include "Corvalo/Classroom/Panels/QVClassroomTeacherArea.h"
@@ -24,6 +28,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -52,6 +57,19 @@ std::pair<double, double> lightAndDark(const QImage &picture)
     }
     const double all = std::max(1, int(picture.width() * picture.height()));
     return {light / all, dark / all};
+}
+
+// The first and last rows of the picture that hold a pixel of the kind, or {-1, -1}.
+template<typename Kind> std::pair<int, int> rowsWith(const QImage &picture, Kind kind)
+{
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (kind(picture.pixelColor(x, y))) {
+                rows = {rows.first < 0 ? y : rows.first, y};
+                break;
+            }
+    return rows;
 }
 
 // Distance of the window's frame centre from the centre of its screen's available area.
@@ -235,6 +253,44 @@ TEST_F(ClassroomDesktop, AtItsMinimumSizeNoControlOfTheRightColumnIsCut)
                 << area->height();
         }
     }
+}
+
+TEST_F(ClassroomDesktop, TheFlowerRowShowsItsWholeTextWithTheFlowerOnItsLine)
+{
+    QVWindow &window = showClassroom();
+    play(u"0 start"_s);
+    auto *chat = dynamic_cast<QVClassroomChatList *>(classroom().sideListHost()->panel());
+    ASSERT_TRUE(chat);
+    const int rowsBefore = chat->model().rowCount();
+    play(u"0 flower 10002"_s);
+    ASSERT_TRUE(waitFor([&] { return chat->model().rowCount() == rowsBefore + 1; }));
+    ASSERT_EQ(chat->model().message(rowsBefore)->msgType, 8);
+    QVSideTableView *table = chat->tableView();
+    table->scrollToRow(rowsBefore);
+    table->layoutNow();
+    auto *cell = qobject_cast<QVChannelUserCellView *>(table->cellForRow(rowsBefore));
+    ASSERT_TRUE(cell);
+    QLabel *announcement = cell->giftContentLabel();
+    ASSERT_TRUE(waitFor([&] { return announcement->isVisible(); }));
+
+    // The window's picture of the announcement: grey and black text, the coloured flower.
+    const auto text = [](const QColor &c) {
+        return c.red() < 160 && std::abs(c.red() - c.green()) < 16 && std::abs(c.green() - c.blue()) < 16;
+    };
+    const auto flower = [](const QColor &c) { return c.hsvSaturation() > 100 && c.value() > 60; };
+    const QImage picture =
+        window.grab(QRect(announcement->mapTo(&window, QPoint(0, 0)), announcement->size())).toImage();
+    const auto [textTop, textBottom] = rowsWith(picture, text);
+    const auto [flowerTop, flowerBottom] = rowsWith(picture, flower);
+    ASSERT_GE(textTop, 0);
+    ASSERT_GE(flowerTop, 0);
+    // Whole, with room above and below it inside the rounded background.
+    EXPECT_GE(textTop, 3) << textTop << ".." << textBottom << " in " << picture.height();
+    EXPECT_LE(textBottom, picture.height() - 4)
+        << textTop << ".." << textBottom << " in " << picture.height();
+    // The flower stands on the text's line, not above it.
+    EXPECT_LE(std::abs((flowerTop + flowerBottom) - (textTop + textBottom)), 6)
+        << "flower " << flowerTop << ".." << flowerBottom << ", text " << textTop << ".." << textBottom;
 }
 
 } // namespace
