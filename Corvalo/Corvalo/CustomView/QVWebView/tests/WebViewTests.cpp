@@ -24,6 +24,17 @@ namespace {
 class WebViewTest : public CoursewareTest
 {
 protected:
+    // The run command's HTML courseware, as a package and as its files.
+    void serveLessonPackage()
+    {
+        const QList<school::ZipEntry> lesson = school::lessonWebPackage();
+        m_host->putFile(u"/packs/lesson-web.zip"_s, school::makeZip(lesson));
+        for (const school::ZipEntry &entry : lesson) {
+            if (!entry.name.endsWith('/'))
+                m_host->putFile(u"/cw/lesson-web/"_s + QString::fromUtf8(entry.name), entry.data);
+        }
+    }
+
     void SetUp() override
     {
         CoursewareTest::SetUp();
@@ -231,12 +242,7 @@ setupQVJSBridge(function (bridge) {
 
 TEST_F(WebViewTest, TheLessonsPageAnswersEveryCallOfTheClient)
 {
-    const QList<school::ZipEntry> lesson = school::lessonWebPackage();
-    m_host->putFile(u"/packs/lesson-web.zip"_s, school::makeZip(lesson));
-    for (const school::ZipEntry &entry : lesson) {
-        if (!entry.name.endsWith('/'))
-            m_host->putFile(u"/cw/lesson-web/"_s + QString::fromUtf8(entry.name), entry.data);
-    }
+    serveLessonPackage();
     QVWebView view(m_packages, QVApp::sharedApp(), PPTManager::sharedPPT());
     view.resize(400, 300);
     view.show();
@@ -272,12 +278,7 @@ void collectConsole(QtMsgType, const QMessageLogContext &context, const QString 
 
 TEST_F(WebViewTest, ACallMadeBeforeAnyCoursewareDoesNotReachTheNextPage)
 {
-    const QList<school::ZipEntry> lesson = school::lessonWebPackage();
-    m_host->putFile(u"/packs/lesson-web.zip"_s, school::makeZip(lesson));
-    for (const school::ZipEntry &entry : lesson) {
-        if (!entry.name.endsWith('/'))
-            m_host->putFile(u"/cw/lesson-web/"_s + QString::fromUtf8(entry.name), entry.data);
-    }
+    serveLessonPackage();
     QStringList console;
     g_console = &console;
     const QtMessageHandler previous = qInstallMessageHandler(collectConsole);
