@@ -24,6 +24,7 @@
 #include "Corvalo/Messages/PPTModel.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
+#include "LocalMedia/LocalDevices.h"
 #include "LogCapture.h"
 #include "ScriptedLesson.h"
 #include "thunderboltdynamicmac/ThunderSimulation.h"
@@ -132,7 +133,12 @@ protected:
     // before the student agrees: neither the kit's preview nor the stage's video area.
     void enlargeWhileTheCameraQuestionIsOpen(bool agrees)
     {
-        qputenv("CORVALO_SYNTHETIC_CAMERA", "1");
+        // The switch is process-wide and its variable read once: an earlier test may have set it.
+        struct SyntheticCamera
+        {
+            SyntheticCamera() { LocalMedia::LocalDevices::setSyntheticCameraEnabled(true); }
+            ~SyntheticCamera() { LocalMedia::LocalDevices::setSyntheticCameraEnabled(false); }
+        } const camera;
         QString error;
         const auto steps = school::parseLessonScript(
             u"0 start\n0 mode 1\n0 upmic student\n0 mode 2\n0 camera on\n0 invitecamera student\n"
