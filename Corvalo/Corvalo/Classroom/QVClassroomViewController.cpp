@@ -377,9 +377,9 @@ void QVClassroomViewController::updateSpeak()
         return;
     QVVideoView *videoView2 = m_speakingArea->videoView2();
     // The speaker tile shows a student's video under that student's name: the teacher, who may be
-    // listed first, has the teacher's tile.
+    // listed first, has the teacher's tile. With only the teacher speaking the list shows instead.
     const QString teacher = channel ? channel->anchorID : QString();
-    QVMember first = m_app.speakUsers().at(0);
+    QVMember first;
     for (const QVMember &speaker : m_app.speakUsers().snapshot()) {
         if (speaker && speaker->openID != teacher) {
             first = speaker;

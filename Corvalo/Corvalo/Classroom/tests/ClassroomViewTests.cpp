@@ -83,6 +83,24 @@ TEST_F(ClassroomView, SpeakingAreaShowsTheFirstSpeakerInVideoModeAndTheListOther
     EXPECT_EQ(app().speakType(), -1);
 }
 
+TEST_F(ClassroomView, TheSpeakerTileIsAStudentsAndWithOnlyTheTeacherSpeakingTheListShows)
+{
+    channel().setCurrentMode(u"2"_s);
+    app().addSpeakUsersWithModel(app().getUserWithOpenID(kTeacher, app().liveUsers()));
+    app().addSpeakUsersWithModel(app().getUserWithOpenID(kOther, app().liveUsers()));
+    QVClassroomSpeakingArea *area = window().speakingArea();
+    EXPECT_FALSE(area->videoView2()->isHidden());
+    EXPECT_EQ(area->videoView2()->openID(), kOther);
+
+    // The student leaves the microphone: the teacher, who has a tile of their own, is not shown twice.
+    app().removeSpeakUsersWithModel(app().getUserWithOpenID(kOther, app().liveUsers()));
+    window().updateSpeak();
+    EXPECT_EQ(area->speakLable()->text(), u"正在发言( 1 )"_s);
+    EXPECT_TRUE(area->videoView2()->isHidden());
+    EXPECT_FALSE(area->speakUsersListView()->isHidden());
+    EXPECT_EQ(area->speakUsersListView()->count(), 1);
+}
+
 TEST_F(ClassroomView, TeachersModeSwitchAndTheTabs)
 {
     app().setUserRole(u"1"_s);
