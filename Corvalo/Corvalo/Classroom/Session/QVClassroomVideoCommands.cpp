@@ -3,6 +3,7 @@
 #include "Corvalo/Classroom/Session/QVClassroomCommands.h"
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 
 #include <QTimer>
 
@@ -122,7 +123,7 @@ void QVClassroomCommands::smallVideo(const Command &command)
     m_session.view()->updateSpeak();
     if (slot2->uid() == target && !cameraOff) {
         QPointer<QVClassroomSession> session(&m_session);
-        QTimer::singleShot(1000, &m_session, [this, session] {
+        QTimer::singleShot(QVTimings::current().smallTileReshow, &m_session, [this, session] {
             if (session && !session->isLeft())
                 setShown(session->videoModel2(), true);
         });

@@ -23,6 +23,7 @@
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 #include "Corvalo/Messages/PPTModel.h"
+#include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
 #include "LocalMedia/LocalDevices.h"
@@ -128,6 +129,12 @@ protected:
     {
         LocalMedia::LocalDevices::setSyntheticCameraEnabled(true);
         const auto noCamera = qScopeGuard([] { LocalMedia::LocalDevices::setSyntheticCameraEnabled(false); });
+        // The small tile's re-show after a shrink comes at once, so that a camera it would start shows
+        // by the next turn of the event loop.
+        QVTimings timings = QVTimings::current();
+        timings.smallTileReshow = std::chrono::milliseconds(0);
+        QVTimings::replace(timings);
+        const auto realTimings = qScopeGuard([] { QVTimings::reset(); });
         QString error;
         const auto steps = school::parseLessonScript(
             u"0 start\n0 mode 1\n0 upmic student\n0 mode 2\n0 camera on\n0 invitecamera student\n"
@@ -172,7 +179,7 @@ protected:
 
         step(u"enlarge"_s);
         ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->maximizeUserID == kStudent; }));
-        QTest::qWait(200);
+        QCoreApplication::processEvents();
         EXPECT_EQ(previews(), 0);
         EXPECT_FALSE(stage()->backgroundView()->isVisible());
         EXPECT_EQ(stagePoint(), waiting);
@@ -197,7 +204,7 @@ protected:
         step(u"shrink"_s);
         ASSERT_TRUE(waitFor([&] { return window.session().videoModel3()->uid().isEmpty(); }));
         EXPECT_EQ(window.session().videoModel2()->uid(), kStudent);
-        QTest::qWait(1200); // past the shrink's one-second re-show of the tile
+        QCoreApplication::processEvents(); // past the shrink's re-show of the tile
         EXPECT_EQ(previews(), 0);
         EXPECT_FALSE(sent(24));
         EXPECT_EQ(stagePoint(), waiting);

@@ -19,6 +19,7 @@ struct QVTimings
     ms networkLossEnd{30000};      // network lost this long -> the lesson shows as ended
     ms tipDisplay{3000};           // a tip removes itself after this
     ms videoToolBarDisplay{2000};  // a member tile's tool bar hides this long after the tile shows
+    ms smallTileReshow{1000};      // a shrunk member's small tile shows again after this
 
     // Any thread. A copy of the set in force.
     static QVTimings current();
