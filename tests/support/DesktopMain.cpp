@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QFile>
 #include <QProcess>
 #include <QThread>
 
 #include <csignal>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,22 +36,29 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// The server picks a free display itself and names it on a pipe (-displayfd): test programs that
+// start at the same moment never race for one.
 pid_t startXvfb(QByteArray *display)
 {
-    for (int number = 121; number < 160; ++number) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        *display = ":" + QByteArray::number(number);
-        const pid_t pid =
-            spawn({"Xvfb", display->constData(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        for (int i = 0; i < 100 && pid && !QFile::exists(socket); ++i)
-            QThread::msleep(50);
-        if (pid && QFile::exists(socket))
-            return pid;
+    int names[2];
+    if (pipe(names) != 0)
+        return 0;
+    const QByteArray writeEnd = QByteArray::number(names[1]);
+    const pid_t pid = spawn(
+        {"Xvfb", "-displayfd", writeEnd.constData(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    close(names[1]);
+    QByteArray number;
+    pollfd wait{names[0], POLLIN, 0};
+    char c = 0;
+    while (pid && poll(&wait, 1, 20000) == 1 && read(names[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(names[0]);
+    if (number.isEmpty()) {
         stop(pid);
+        return 0;
     }
-    return 0;
+    *display = ":" + number;
+    return pid;
 }
 
 // The window manager has taken the screen once it names itself on the root window.
