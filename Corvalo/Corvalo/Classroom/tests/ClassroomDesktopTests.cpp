@@ -79,22 +79,13 @@ int offCentre(const QWidget *window)
         .manhattanLength();
 }
 
-class ClassroomDesktop : public ClassroomWindowTest
+class ClassroomDesktop : public ScriptedClassroomTest
 {
 protected:
-    void SetUp() override
-    {
-        ClassroomWindowTest::SetUp();
-        school::serveLessonCourseware(*m_school);
-        m_lesson = std::make_unique<school::ScriptedLesson>(*m_messaging, kTeacher, kChannel);
-        m_perform = school::LessonPlayer::teacherActions(*m_teacher, *m_lesson, u"https://"_s + m_https);
-    }
     void TearDown() override
     {
         delete m_window.data();
-        m_perform = {};
-        m_lesson.reset();
-        ClassroomWindowTest::TearDown();
+        ScriptedClassroomTest::TearDown();
     }
 
     // The classroom window from the program's window factory, shown and mapped.
@@ -138,8 +129,6 @@ protected:
         return count;
     }
 
-    std::unique_ptr<school::ScriptedLesson> m_lesson;
-    school::LessonPlayer::Perform m_perform;
     QPointer<QVWindow> m_window;
 };
 
