@@ -9,6 +9,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -71,6 +74,20 @@ bool windowManagerRuns()
     return check.readAllStandardOutput().contains("window id");
 }
 
+// Mesa unloads its GL driver when Qt's share context goes, at the end of the run; LeakSanitizer then
+// cannot name the module of the buffers the driver kept, so no suppression matches them. The drivers
+// loaded so far stay loaded for the life of the process.
+void keepGlDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,6 +110,7 @@ int main(int argc, char **argv)
     int result = 1;
     {
         QApplication app(argc, argv);
+        keepGlDriversLoaded();
         result = RUN_ALL_TESTS();
     }
     stop(windowManager);
