@@ -3,6 +3,7 @@
 #include "PrivateNetwork.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTest>
@@ -144,6 +145,33 @@ TEST(ICMPEchoHelper, FallsBackToATimedConnectWithoutICMPSockets)
     options.fallbackPort = closedPort;
     ICMPEchoHelper refusedHelper(u"127.0.0.1"_qs, &refused, options);
     EXPECT_TRUE(pingThreeTimes(refusedHelper, refused));
+}
+
+// With no route to the host the connect fails at once: nothing was measured, so the request counts as
+// not sent (the pinger then ends and the host is never chosen) instead of waiting out its time-out.
+TEST(ICMPEchoHelper, TheTimedConnectWithNoRouteIsARequestNotSent)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    for (const auto &[host, route] : std::vector<std::pair<QString, QStringList>>{
+             {u"127.98.0.1"_qs, {u"throw"_qs, u"127.98.0.0/16"_qs}},       // ENETUNREACH
+             {u"127.99.0.1"_qs, {u"unreachable"_qs, u"127.99.0.0/16"_qs}}, // EHOSTUNREACH
+         }) {
+        SCOPED_TRACE(host.toStdString());
+        ASSERT_EQ(QProcess::execute(u"ip"_qs, QStringList{u"route"_qs, u"add"_qs} + route +
+                                                  QStringList{u"table"_qs, u"local"_qs}),
+                  0);
+        Recorder recorder;
+        ICMPEchoHelper::Options options;
+        options.allowDatagram = options.allowRaw = false;
+        options.fallbackPort = 8899;
+        ICMPEchoHelper helper(host, &recorder, options);
+        helper.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.started.has_value(); }, 2000));
+        helper.sendPing();
+        EXPECT_TRUE(recorder.failure.has_value()) << "reported before the send returns";
+        EXPECT_TRUE(recorder.sentAt.empty());
+        EXPECT_TRUE(recorder.delays.empty());
+    }
 }
 
 TEST(ICMPEchoHelper, NoSocketAndNoFallbackFails)
