@@ -249,9 +249,10 @@ TEST_F(TimetableWebTest, TheRecordedLessonLoadsOnlyAPathOfTheSchool)
         EXPECT_TRUE(m_timetable->backButton()->isHidden());
     }
 
-    call(u"iosCorvaloEnterRecordedVideo"_s, u"/study/recorded/5001"_s);
+    call(u"iosCorvaloEnterRecordedVideo"_s, u"/study/recorded/5001?part=2#t=30"_s);
     ASSERT_TRUE(waitFor([&] { return page()->url().path() == u"/study/recorded/5001"_s; }));
     EXPECT_EQ(page()->url().authority(), study.authority());
+    EXPECT_EQ(evaluate(u"location.search + location.hash"_s).toString(), u"?part=2#t=30"_s);
     ASSERT_TRUE(waitFor([&] { return !m_timetable->backButton()->isHidden(); }));
     EXPECT_TRUE(waitFor([&] { return evaluate(u"!!document.getElementById('recorded')"_s).toBool(); }));
     // The visible frame of the screen, no narrower than the window's minimum.
