@@ -7,6 +7,7 @@
 #include "Corvalo/Login/QVLoginSession.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
+#include "Corvalo/QVAppManager/QVConfig/QVCustomerChatPage.h"
 #include "Foundation/NSArray/NSArray+WJCommon.h"
 #include "QVLog.h"
 
@@ -289,8 +290,8 @@ void QVUpdateViewController::goToDownloadAction()
 
 void QVUpdateViewController::helpAction()
 {
-    if (const auto address = QVConfig::current()->fixedAddress(u"customerChat"_s))
-        m_services.openURL(QUrl(*address));
+    if (const auto page = QVCustomerChatPage())
+        m_services.openURL(*page);
 }
 
 void QVUpdateViewController::downloadDMG()
