@@ -370,6 +370,7 @@ void QVUpdateViewController::openDMG()
                 return;
             }
             QVLogInfo("安装包已挂载：{}", *mountPoint);
+            services.showFolder(*mountPoint);
             QTimer::singleShot(std::chrono::seconds(2), qApp, [&services] { services.terminate(2); });
         });
 }

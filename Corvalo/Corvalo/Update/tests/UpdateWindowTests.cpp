@@ -237,6 +237,8 @@ TEST_F(UpdateWindowTest, OpeningMountsOnceAndQuitsTwoSecondsLater)
     EXPECT_EQ(services.mounts[0].image, image);
     EXPECT_FALSE(update.downloadButton()->idEnabled());
     services.mounts[0].done(m_dir.filePath(u"mnt"_s), QString());
+    EXPECT_EQ(services.shownFolders, std::vector<QString>{m_dir.filePath(u"mnt"_s)})
+        << "shown before the quit";
     EXPECT_TRUE(services.terminations.empty());
     QTest::qWait(1500);
     EXPECT_TRUE(services.terminations.empty());
@@ -258,6 +260,7 @@ TEST_F(UpdateWindowTest, AFailedMountShowsStateOneAndDoesNotQuit)
     services.mounts[0].done(std::nullopt, u"squashfuse: not a squashfs image"_s);
     settle();
     EXPECT_EQ(update.updateType(), 1u);
+    EXPECT_TRUE(services.shownFolders.empty());
     QTest::qWait(2200);
     EXPECT_TRUE(services.terminations.empty());
 }
