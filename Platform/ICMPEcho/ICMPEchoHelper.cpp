@@ -254,9 +254,11 @@ void ICMPEchoHelper::stop()
         ::close(m_fd);
         m_fd = -1;
     }
+    // Each notifier goes before its socket closes.
     for (const auto &[sequence, notifier] : m_tcpProbes) {
-        ::close(int(notifier->socket()));
+        const int fd = int(notifier->socket());
         delete notifier;
+        ::close(fd);
     }
     m_tcpProbes.clear();
 }
