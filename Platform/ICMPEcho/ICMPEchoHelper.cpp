@@ -3,7 +3,6 @@
 #include <QHostInfo>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -149,28 +148,63 @@ void ICMPEchoHelper::sendPing()
 
 void ICMPEchoHelper::sendTcpProbe(quint16 sequence)
 {
-    auto *socket = new QTcpSocket(this);
-    m_tcpProbes[sequence] = socket;
-    const auto answered = [this, sequence, socket] {
-        m_tcpProbes.erase(sequence);
-        socket->abort();
-        socket->deleteLater();
-        if (m_running)
-            m_delegate->echoHelperDidReceiveReply(sequence);
-    };
-    connect(socket, &QTcpSocket::connected, this, answered);
-    connect(socket, &QTcpSocket::errorOccurred, this,
-            [this, sequence, socket, answered](QAbstractSocket::SocketError error) {
-                // A refusal is an answer from the host; anything else leaves the probe to its time-out.
-                if (error == QAbstractSocket::ConnectionRefusedError) {
-                    answered();
-                    return;
-                }
-                m_tcpProbes.erase(sequence);
-                socket->deleteLater();
-            });
+    sockaddr_storage target{};
+    const socklen_t length = toSockAddr(m_address, &target);
+    const quint16 port = htons(m_options.fallbackPort);
+    if (target.ss_family == AF_INET6)
+        reinterpret_cast<sockaddr_in6 *>(&target)->sin6_port = port;
+    else
+        reinterpret_cast<sockaddr_in *>(&target)->sin_port = port;
+    const int fd = ::socket(target.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        m_delegate->echoHelperDidFailToSendPacket(sequence, errnoText(errno));
+        return;
+    }
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&target), length);
+    const int error = connected == 0 ? 0 : errno;
+    if (error != EINPROGRESS) {
+        ::close(fd);
+        // With no route (ENETUNREACH, EHOSTUNREACH) nothing went out, as with a refused sendto.
+        if (error != 0 && error != ECONNREFUSED) {
+            m_delegate->echoHelperDidFailToSendPacket(sequence, errnoText(error));
+            return;
+        }
+        m_delegate->echoHelperDidSendPacket(sequence);
+        QMetaObject::invokeMethod(
+            this,
+            [this, sequence] {
+                if (m_running)
+                    m_delegate->echoHelperDidReceiveReply(sequence);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    auto *notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, this);
+    m_tcpProbes[sequence] = notifier;
+    connect(notifier, &QSocketNotifier::activated, this, [this, sequence] { finishTcpProbe(sequence); });
     m_delegate->echoHelperDidSendPacket(sequence);
-    socket->connectToHost(m_address, m_options.fallbackPort);
+}
+
+void ICMPEchoHelper::finishTcpProbe(quint16 sequence)
+{
+    const auto found = m_tcpProbes.find(sequence);
+    if (found == m_tcpProbes.end())
+        return;
+    QSocketNotifier *notifier = found->second;
+    m_tcpProbes.erase(found);
+    const int fd = int(notifier->socket());
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    ::close(fd);
+    // An accepted or a refused connection took one round trip; an unreachable host measured nothing.
+    if (error == 0 || error == ECONNREFUSED)
+        m_delegate->echoHelperDidReceiveReply(sequence);
+    else
+        fail(QStringLiteral("Connecting to %1: %2").arg(m_hostName, errnoText(error)));
 }
 
 void ICMPEchoHelper::readDatagrams()
@@ -220,11 +254,11 @@ void ICMPEchoHelper::stop()
         ::close(m_fd);
         m_fd = -1;
     }
-    for (auto &[sequence, socket] : m_tcpProbes) {
-        if (socket) {
-            socket->abort();
-            socket->deleteLater();
-        }
+    // Each notifier goes before its socket closes.
+    for (const auto &[sequence, notifier] : m_tcpProbes) {
+        const int fd = int(notifier->socket());
+        delete notifier;
+        ::close(fd);
     }
     m_tcpProbes.clear();
 }

@@ -1,20 +1,18 @@
 // The echo helper on this system's sockets. It opens a datagram ICMP socket where the system
 // allows one (net.ipv4.ping_group_range), a raw ICMP socket otherwise (root), and where neither
 // can be opened it times a TCP connect to a given port of the host instead: a refused or accepted
-// connection both take one round trip.
+// connection both take one round trip, and a connect with no route is a request that did not go out.
 #pragma once
 
 #include "Platform/ICMPEcho/EchoHelper.h"
 #include "Platform/ICMPEcho/ICMPPacket.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <map>
 
 class QSocketNotifier;
-class QTcpSocket;
 class QTimer;
 
 // Main thread.
@@ -55,6 +53,7 @@ private:
     bool openICMPSocket(int type);
     void readDatagrams();
     void sendTcpProbe(quint16 sequence);
+    void finishTcpProbe(quint16 sequence);
 
     const QString m_hostName;
     EchoHelperDelegate *const m_delegate;
@@ -69,5 +68,5 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     quint16 m_identifier = 0;
     quint16 m_nextSequence = 0;
-    std::map<quint16, QPointer<QTcpSocket>> m_tcpProbes;
+    std::map<quint16, QSocketNotifier *> m_tcpProbes; // connects under way, each owning its socket
 };

@@ -4,9 +4,11 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -50,6 +52,34 @@ QRectF highlightRect(const QList<SnipWindowInfo> &windows, const QPointF &p, con
             return rect;
     }
     return screenFrame;
+}
+
+QRectF deviceToLogicalRect(const QRectF &device, const QList<SnipScreenScale> &screens)
+{
+    if (screens.isEmpty())
+        return device;
+    const auto holds = [&device](const SnipScreenScale &screen) {
+        const QRectF native(screen.geometry.topLeft(), screen.geometry.size() * screen.devicePixelRatio);
+        return SnipUtil::isPointInRect(device.topLeft(), native);
+    };
+    const auto found = std::find_if(screens.cbegin(), screens.cend(), holds);
+    const SnipScreenScale &screen = found != screens.cend() ? *found : screens.first();
+    const QPointF origin = screen.geometry.topLeft();
+    const qreal ratio = screen.devicePixelRatio;
+    return QRectF(origin + (device.topLeft() - origin) / ratio, device.size() / ratio);
+}
+
+QList<SnipScreenScale> screenScales()
+{
+    QList<SnipScreenScale> scales;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        scales.append({QRectF(primary->geometry()), primary->devicePixelRatio()});
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            scales.append({QRectF(screen->geometry()), screen->devicePixelRatio()});
+    }
+    return scales;
 }
 
 xcb_connection_t *x11Connection()
@@ -146,6 +176,7 @@ QList<SnipWindowInfo> onScreenWindows()
     }
 
     QHash<xcb_atom_t, QByteArray> names;
+    const QList<SnipScreenScale> scales = screenScales();
     QList<SnipWindowInfo> windows;
     // The tree lists the children bottom to top; the list runs front to back.
     for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
@@ -160,9 +191,11 @@ QList<SnipWindowInfo> onScreenWindows()
         if (type != XCB_ATOM_NONE && !names.contains(type))
             names.insert(type, atomName(c, type));
         const int border = geometry->border_width;
-        windows.append(
-            {QRectF(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
-             layerForWindowType(names.value(type), attributes->override_redirect)});
+        // The X server counts device pixels, the pointer and the screens count logical ones.
+        const QRectF device(geometry->x, geometry->y, geometry->width + 2 * border,
+                            geometry->height + 2 * border);
+        windows.append({deviceToLogicalRect(device, scales),
+                        layerForWindowType(names.value(type), attributes->override_redirect)});
     }
     return windows;
 }

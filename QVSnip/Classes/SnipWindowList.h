@@ -16,8 +16,15 @@ namespace QVSnip {
 
 struct SnipWindowInfo
 {
-    QRectF bounds; // window-server coordinates, frame and border included
+    QRectF bounds; // window-server coordinates in Qt's logical pixels, frame and border included
     std::int32_t layer = 0;
+};
+
+/// A screen as Qt lays it out: its logical geometry and how many device pixels make one logical pixel.
+struct SnipScreenScale
+{
+    QRectF geometry;
+    qreal devicePixelRatio = 1;
 };
 
 constexpr std::int32_t kDesktopLayer = -2147483623;
@@ -32,7 +39,14 @@ std::int32_t layerForWindowType(const QByteArray &typeName, bool overrideRedirec
 QRectF highlightRect(const QList<SnipWindowInfo> &windows, const QPointF &p, const QRectF &screenFrame,
                      qreal primaryHeight);
 
+/// A rectangle of the X server's device pixels in Qt's logical pixels. Qt keeps each screen's top-left
+/// corner where the X server has it and scales the screen from there, so the rectangle is scaled about
+/// the corner of the screen that holds its top-left point (the first screen when none does).
+QRectF deviceToLogicalRect(const QRectF &device, const QList<SnipScreenScale> &screens);
+
 // Main thread.
+/// The screens of this process, the primary one first.
+QList<SnipScreenScale> screenScales();
 /// The X server connection of Qt's xcb platform; null on any other platform.
 xcb_connection_t *x11Connection();
 /// Whether this process can list and photograph windows: only on X11.

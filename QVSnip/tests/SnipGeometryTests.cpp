@@ -331,6 +331,36 @@ TEST(SnipWindowList, HighlightSearch)
         EXPECT_EQ(highlightRect(windows, c.pointer, screen, H), c.expected) << c.what;
 }
 
+TEST(SnipWindowList, DevicePixelsBecomeLogicalByTheRatioOfTheirScreen)
+{
+    // Screen 0 at twice the density, 1280 x 1024 device pixels; screen 1 to its right.
+    const SnipScreenScale dense{{0, 0, 640, 512}, 2};
+    struct Case
+    {
+        const char *what;
+        SnipScreenScale right;
+        QRectF device, logical;
+    };
+    const Case cases[] = {
+        {"on the dense screen", {{1280, 0, 1024, 768}, 1}, {100, 100, 400, 300}, {50, 50, 200, 150}},
+        {"on a plain screen beside it",
+         {{1280, 0, 1024, 768}, 1},
+         {1480, 150, 300, 200},
+         {1480, 150, 300, 200}},
+        {"on a dense screen, about its own corner",
+         {{1280, 0, 512, 384}, 2},
+         {1480, 150, 300, 200},
+         {1380, 75, 150, 100}},
+        {"past every screen: by the first one",
+         {{1280, 0, 1024, 768}, 1},
+         {-50, 10, 100, 100},
+         {-25, 5, 50, 50}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(deviceToLogicalRect(c.device, {dense, c.right}), c.logical) << c.what;
+    EXPECT_EQ(deviceToLogicalRect({1, 2, 3, 4}, {}), QRectF(1, 2, 3, 4));
+}
+
 TEST(SnipColor, FromInt)
 {
     EXPECT_EQ(colorFromInt(0x1191FE), QColor(17, 145, 254, 255));

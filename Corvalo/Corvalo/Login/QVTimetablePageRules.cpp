@@ -56,11 +56,19 @@ std::optional<QUrl> QVRecordedLessonURL(const QUrl &page, const QString &data)
     if (!data.startsWith(u'/') || data.startsWith(u"//"_s) || data.startsWith(u"/\\"_s) ||
         page.host().isEmpty())
         return std::nullopt;
+    // The path runs to the first "?" or "#", the query from that "?" to the first "#".
+    const qsizetype hash = data.indexOf(u'#');
+    const qsizetype question = data.left(hash).indexOf(u'?');
+    const QString path = data.left(question >= 0 ? question : hash);
     QUrl url;
     url.setScheme(page.scheme());
     url.setHost(page.host());
     url.setPort(page.port());
-    url.setPath(data, QUrl::DecodedMode);
+    url.setPath(path, QUrl::DecodedMode);
+    if (question >= 0)
+        url.setQuery(data.mid(question + 1, hash < 0 ? -1 : hash - question - 1));
+    if (hash >= 0)
+        url.setFragment(data.mid(hash + 1));
     if (!url.isValid() || url.host() != page.host())
         return std::nullopt;
     return url;

@@ -19,8 +19,9 @@ QString QVTimetableStartAddress(QVApp &app);
 // host and port); only such a page may enter classrooms or read tokens through the bridge.
 bool QVIsSchoolPage(const QUrl &page, const QString &environment);
 
-// The recorded lesson's address: the current page's scheme, host and port with the data as path.
-// Nothing for data that does not begin with one "/", so that the data can never name another host.
+// The recorded lesson's address: the current page's scheme, host and port with the data as path,
+// query and fragment. Nothing for data that does not begin with one "/", so that the data can never
+// name another host.
 std::optional<QUrl> QVRecordedLessonURL(const QUrl &page, const QString &data);
 
 // The bridge's log filter: credentials masked, and the entry payload (which carries them encoded or

@@ -18,6 +18,7 @@
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVApp/QVLaunchPayload.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
+#include "Corvalo/QVAppManager/QVConfig/QVCustomerChatPage.h"
 #include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "Foundation/NSString/NSString+WJURLEncode.h"
 #include "QVLog.h"
@@ -325,9 +326,8 @@ void QVTimetableViewController::logout()
 
 void QVTimetableViewController::onlineService()
 {
-    const QString page = QVConfig::current()->value(u"supportChatPage"_s).toString();
-    if (!page.isEmpty())
-        QDesktopServices::openUrl(QUrl(page));
+    if (const auto page = QVCustomerChatPage())
+        QDesktopServices::openUrl(*page);
     QVNetwork::layingEggs(u"技术支持"_s);
 }
 

@@ -76,6 +76,7 @@ public:
     QPushButton *backButton() const { return m_backButton; }
     QPushButton *account() const { return m_account; }
     QLabel *versionText() const { return m_versionText; }
+    QPushButton *supportButton() const { return m_supportButton; }
     QWidget *titleView() const { return m_titleView; }
 
     // The window at every appearance, and after a recorded lesson is left.

@@ -2,13 +2,16 @@
 
 #include "QVDiskImageMounter.h"
 
+#include "Corvalo/CustomView/Common/QVFileReveal.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "QVLog.h"
 
 #include <QDesktopServices>
 #include <QWidget>
 
-QVAppUpdateServices::QVAppUpdateServices(QVApp &app, QVDiskImageMounter &mounter)
-    : m_app(app), m_mounter(mounter)
+QVAppUpdateServices::QVAppUpdateServices(QVApp &app, QVDiskImageMounter &mounter,
+                                         std::optional<QDBusConnection> fileManagerBus)
+    : m_app(app), m_mounter(mounter), m_fileManagerBus(std::move(fileManagerBus))
 {}
 
 void QVAppUpdateServices::download(const QString &url, QVProgressBlock progress,
@@ -22,6 +25,14 @@ void QVAppUpdateServices::mount(const QString &image,
                                 std::function<void(const std::optional<QString> &, const QString &)> done)
 {
     m_mounter.mount(image, std::move(done));
+}
+
+void QVAppUpdateServices::showFolder(const QString &folder)
+{
+    if (QVShowFolderInFileManager(folder, m_fileManagerBus.value_or(QDBusConnection::sessionBus())))
+        QVLogInfo("安装包已在文件管理器中打开：{}", folder);
+    else
+        QVLogWarn("没有文件管理器响应，已交给默认程序打开：{}", folder);
 }
 
 void QVAppUpdateServices::openURL(const QUrl &url)

@@ -6,7 +6,7 @@ QVUpdateSession::Action QVUpdateSession::leftAction() const
 {
     switch (updateType) {
     case 0:
-        return Action::Ignore;
+        return downloading ? Action::None : Action::Ignore;
     case 1:
         return Action::Retry;
     default:

@@ -17,7 +17,8 @@ struct QVUpdateSession
     bool closed = false;
 
     enum class Action { None, Ignore, Retry, Download, Open, DownloadPage };
-    // The left button: ignore the offer (0), retry the download (1); hidden otherwise.
+    // The left button: ignore the offer (0), retry the download (1); hidden otherwise; nothing while the
+    // download runs.
     Action leftAction() const;
     // The right button: download (0), open the image (3), the download page otherwise; nothing while
     // the download or the opening it started still runs.

@@ -7,6 +7,7 @@
 #include "Corvalo/Login/QVLoginSession.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
+#include "Corvalo/QVAppManager/QVConfig/QVCustomerChatPage.h"
 #include "Foundation/NSArray/NSArray+WJCommon.h"
 #include "QVLog.h"
 
@@ -171,7 +172,7 @@ void QVUpdateViewController::enterState(quint64 state)
         m_titleLabel->setText(u"发现新版本"_s);
         m_ignoreButton->setTitle(u"忽略此版本"_s);
         m_downloadButton->setTitle(u"立即更新"_s);
-        m_ignoreButton->setButtonEnabled(true);
+        m_ignoreButton->setButtonEnabled(!m_session.downloading);
         m_downloadButton->setButtonEnabled(!m_session.downloading);
         m_ignoreButton->setVisible(previous != 1 && !forced);
         m_downloadButton->setVisible(previous != 1);
@@ -289,13 +290,15 @@ void QVUpdateViewController::goToDownloadAction()
 
 void QVUpdateViewController::helpAction()
 {
-    if (const auto address = QVConfig::current()->fixedAddress(u"customerChat"_s))
-        m_services.openURL(QUrl(*address));
+    if (const auto page = QVCustomerChatPage())
+        m_services.openURL(*page);
 }
 
 void QVUpdateViewController::downloadDMG()
 {
+    // Nothing can be ignored while the image comes, also before its first progress.
     m_session.downloading = true;
+    m_ignoreButton->setButtonEnabled(false);
     QPointer self(this);
     m_services.download(
         m_updateModel ? m_updateModel->url : QString(),
@@ -324,14 +327,19 @@ void QVUpdateViewController::downloadDMG()
 
 void QVUpdateViewController::downloadProgress(qint64 done, qint64 total)
 {
-    if (total <= 0)
-        return;
-    const double fraction = std::clamp(double(done) / double(total), 0.0, 1.0);
     if (m_progressView->isHidden()) {
         m_progressView->show();
         m_buttons->hide();
     }
+    // Without a stated size the bar only shows that the download runs.
+    if (total <= 0) {
+        m_progressIndicator->setRange(0, 0);
+        m_progressValue->clear();
+        return;
+    }
+    const double fraction = std::clamp(double(done) / double(total), 0.0, 1.0);
     QVLogDebug("下载安装包：{:.2f}%", fraction * 100);
+    m_progressIndicator->setRange(0, progressSteps);
     m_progressIndicator->setValue(qRound(fraction * progressSteps));
     m_progressValue->setText(u"%1%"_s.arg(qRound(fraction * 100)));
 }
@@ -362,6 +370,7 @@ void QVUpdateViewController::openDMG()
                 return;
             }
             QVLogInfo("安装包已挂载：{}", *mountPoint);
+            services.showFolder(*mountPoint);
             QTimer::singleShot(std::chrono::seconds(2), qApp, [&services] { services.terminate(2); });
         });
 }

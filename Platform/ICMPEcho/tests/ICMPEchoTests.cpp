@@ -3,6 +3,7 @@
 #include "PrivateNetwork.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTest>
@@ -144,6 +145,42 @@ TEST(ICMPEchoHelper, FallsBackToATimedConnectWithoutICMPSockets)
     options.fallbackPort = closedPort;
     ICMPEchoHelper refusedHelper(u"127.0.0.1"_qs, &refused, options);
     EXPECT_TRUE(pingThreeTimes(refusedHelper, refused));
+}
+
+// With no route to the host nothing goes out, in every mode: the request counts as not sent (the
+// pinger then ends and the host is never chosen) instead of waiting out its time-out as a lost echo.
+TEST(ICMPEchoHelper, ARequestWithNoRouteIsNotSentInEveryMode)
+{
+    REQUIRE_PRIVATE_NETWORK();
+    ASSERT_TRUE(privatenet::writeSysctl("/proc/sys/net/ipv4/ping_group_range", "0 2147483647"));
+    const std::vector<std::pair<QString, QStringList>> unroutable{
+        {u"127.98.0.1"_qs, {u"throw"_qs, u"127.98.0.0/16"_qs}},       // ENETUNREACH
+        {u"127.99.0.1"_qs, {u"unreachable"_qs, u"127.99.0.0/16"_qs}}, // EHOSTUNREACH
+    };
+    for (const auto &[host, route] : unroutable) {
+        ASSERT_EQ(QProcess::execute(u"ip"_qs, QStringList{u"route"_qs, u"add"_qs} + route +
+                                                  QStringList{u"table"_qs, u"local"_qs}),
+                  0);
+    }
+    for (const auto mode :
+         {ICMPEchoHelper::Mode::Datagram, ICMPEchoHelper::Mode::Raw, ICMPEchoHelper::Mode::TcpConnect}) {
+        for (const auto &[host, route] : unroutable) {
+            SCOPED_TRACE(host.toStdString() + " in mode " + std::to_string(int(mode)));
+            Recorder recorder;
+            ICMPEchoHelper::Options options;
+            options.allowDatagram = mode == ICMPEchoHelper::Mode::Datagram;
+            options.allowRaw = mode != ICMPEchoHelper::Mode::TcpConnect;
+            options.fallbackPort = 8899;
+            ICMPEchoHelper helper(host, &recorder, options);
+            helper.start();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.started.has_value(); }, 2000));
+            ASSERT_EQ(helper.mode(), mode);
+            helper.sendPing();
+            EXPECT_TRUE(recorder.failure.has_value()) << "reported before the send returns";
+            EXPECT_TRUE(recorder.sentAt.empty());
+            EXPECT_TRUE(recorder.delays.empty());
+        }
+    }
 }
 
 TEST(ICMPEchoHelper, NoSocketAndNoFallbackFails)

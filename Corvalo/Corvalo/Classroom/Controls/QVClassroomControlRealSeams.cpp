@@ -1,7 +1,7 @@
 #include "QVClassroomControlRealSeams.h"
 
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
-#include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
+#include "Corvalo/QVAppManager/QVConfig/QVCustomerChatPage.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -29,7 +29,7 @@ QVClassroomControlSeams makeRealControlSeams(QWidget *presenter)
         QVNetwork::uploadFile(data, key, std::move(success), std::move(failure));
     };
     seams.fileSiteAddress = QVNetwork::fileSiteAddress();
-    seams.supportURL = QUrl(QVConfig::current()->fixedAddress(u"onlineService"_s).value_or(QString()));
+    seams.supportURL = QVCustomerChatPage().value_or(QUrl());
     seams.presentQRDialog = [view](const QString &title, const QImage &qr) {
         if (!view)
             return;

@@ -16,7 +16,10 @@
 class RecordingUpdateServices : public QVUpdateServices
 {
 public:
-    RecordingUpdateServices(QVApp &app, QVDiskImageMounter &mounter) : m_app(app), m_real(app, mounter) {}
+    RecordingUpdateServices(QVApp &app, QVDiskImageMounter &mounter,
+                            std::optional<QDBusConnection> fileManagerBus = std::nullopt)
+        : m_app(app), m_real(app, mounter, std::move(fileManagerBus))
+    {}
     void download(const QString &url, QVProgressBlock progress, std::function<void(const QString &)> success,
                   QVOptionalFailureBlock failure) override
     {
@@ -31,6 +34,7 @@ public:
             done(point, error);
         });
     }
+    void showFolder(const QString &folder) override { m_real.showFolder(folder); }
     void openURL(const QUrl &url) override { opened.push_back(url); }
     void showLoginWindow() override
     {

@@ -5,8 +5,10 @@
 #include "Foundation/NSString/NSString+WJEncrypt.h"
 #include "TemporaryAppSetup.h"
 
+#include <QDBusConnection>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +22,50 @@ QJsonObject offerAt(const QString &url, qint64 updateType, const QString &versio
                        {u"url"_s, url},
                        {u"updateType"_s, updateType}};
 }
+
+// A session bus of the test's own, with a file manager on it that records the folders it is asked to
+// show: the desktop's peer, reached over a real bus.
+class FileManagerOnPrivateBus : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    FileManagerOnPrivateBus()
+    {
+        m_daemon.start(u"dbus-daemon"_s,
+                       {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address"_s,
+                        u"--address=unix:path=%1/bus"_s.arg(m_dir.path())});
+        if (!m_daemon.waitForReadyRead(10000))
+            return;
+        const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QDBusConnection own = QDBusConnection::connectToBus(address, u"file-manager"_s);
+        m_ready =
+            own.registerObject(u"/org/freedesktop/FileManager1"_s, this, QDBusConnection::ExportAllSlots) &&
+            own.registerService(u"org.freedesktop.FileManager1"_s);
+        QDBusConnection::connectToBus(address, u"client"_s);
+    }
+    ~FileManagerOnPrivateBus() override
+    {
+        QDBusConnection::disconnectFromBus(u"client"_s);
+        QDBusConnection::disconnectFromBus(u"file-manager"_s);
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    bool ready() const { return m_ready; }
+    // The connection the client calls on.
+    QDBusConnection client() const { return QDBusConnection(u"client"_s); }
+
+    QStringList folders;
+
+public slots:
+    void ShowFolders(const QStringList &uris, const QString &) { folders += uris; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    bool m_ready = false;
+};
 
 } // namespace
 
@@ -92,6 +138,9 @@ TEST_F(EntrySchoolTest, CodeLoginWithTheCaptcha)
 
 TEST_F(EntrySchoolTest, AnOfferedUpdateIsDownloadedWithProgressAndMountedForReal)
 {
+    FileManagerOnPrivateBus fileManager;
+    ASSERT_TRUE(fileManager.ready());
+    m_updateServices = std::make_unique<RecordingUpdateServices>(*m_app, *m_mounter, fileManager.client());
     QString error;
     const auto image = school::makeUpdateImage(
         {{u"Corvalo.AppImage"_s, QByteArray(300000, 'x')}, {u"README.txt"_s, "Corvalo 1.2.0\n"}}, &error);
@@ -117,7 +166,11 @@ TEST_F(EntrySchoolTest, AnOfferedUpdateIsDownloadedWithProgressAndMountedForReal
     ASSERT_TRUE(waitFor([&] { return !m_updateServices->mountPoints.empty(); }, 10000));
     const QString point = m_updateServices->mountPoints.front();
     EXPECT_EQ(QFileInfo(point).absolutePath(), m_runtime);
-    QFile readme(point + u"/README.txt"_s);
+    // The file manager shows the mounted image before the quit.
+    ASSERT_TRUE(waitFor([&] { return !fileManager.folders.isEmpty(); }));
+    EXPECT_TRUE(m_updateServices->terminations.empty());
+    EXPECT_EQ(fileManager.folders, QStringList{QUrl::fromLocalFile(point).toString()});
+    QFile readme(QUrl(fileManager.folders.front()).toLocalFile() + u"/README.txt"_s);
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     EXPECT_EQ(readme.readAll(), "Corvalo 1.2.0\n");
     // Read-only: nothing can be written onto the image.
@@ -190,3 +243,5 @@ TEST_F(EntrySchoolTest, IgnoreStoresTheVersionAndTheNextLoginWindowSignsInByItse
     ASSERT_TRUE(waitForRoute(u"/rest/auth/v1/accountLogon.do"_s, 2));
     EXPECT_TRUE(made<QVUpdateViewController>().empty());
 }
+
+#include "EntrySchoolTests.moc"

@@ -1,5 +1,6 @@
 // The timetable window on a real Qt WebEngine with the stand-in school's timetable site.
 #include "Corvalo/Base/QVWindow.h"
+#include "Corvalo/Classroom/Controls/QVClassroomControlRealSeams.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVLoadingView/QVLoadingView.h"
 #include "Corvalo/Login/QVTimetablePopView.h"
@@ -9,11 +10,13 @@
 #include "WKJSBridge.h"
 
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -32,6 +35,20 @@ void saveScreenshot(const QString &name)
     linktest::spin(std::chrono::milliseconds(600));
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name + u".png"_s);
 }
+
+// Takes the desktop's "https" opening for as long as it lives.
+class SecurePageRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    SecurePageRecorder() { QDesktopServices::setUrlHandler(u"https"_s, this, "open"); }
+    ~SecurePageRecorder() override { QDesktopServices::unsetUrlHandler(u"https"_s); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 class TimetableWebTest : public TimetableTest
 {
@@ -237,6 +254,22 @@ TEST_F(TimetableWebTest, AUrlSchemeLaunchWhileTheTimetableIsShownEnters)
     EXPECT_FALSE(m_timetable->loadingView());
 }
 
+TEST_F(TimetableWebTest, SupportOpensTheCustomerChatPageThatTheClassroomOpens)
+{
+    SecurePageRecorder desktop;
+    ASSERT_TRUE(showAndWaitForStudyPage());
+    QTest::mouseClick(m_timetable->supportButton(), Qt::LeftButton);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    const QUrl page = desktop.opened.front();
+    EXPECT_EQ(page, makeRealControlSeams(nullptr).supportURL);
+    EXPECT_EQ(page.scheme(), u"https"_s);
+    EXPECT_EQ(page.path(), u"/widget/standalone.html"_s);
+    const QUrlQuery query(page);
+    EXPECT_TRUE(query.hasQueryItem(u"eid"_s));
+    EXPECT_TRUE(query.hasQueryItem(u"groupid"_s));
+    EXPECT_TRUE(waitFor([&] { return requestCount(u"/rest/v1/userBehavior/insertUserBehavior"_s) == 1; }));
+}
+
 TEST_F(TimetableWebTest, TheRecordedLessonLoadsOnlyAPathOfTheSchool)
 {
     ASSERT_TRUE(showAndWaitForStudyPage());
@@ -249,9 +282,10 @@ TEST_F(TimetableWebTest, TheRecordedLessonLoadsOnlyAPathOfTheSchool)
         EXPECT_TRUE(m_timetable->backButton()->isHidden());
     }
 
-    call(u"iosCorvaloEnterRecordedVideo"_s, u"/study/recorded/5001"_s);
+    call(u"iosCorvaloEnterRecordedVideo"_s, u"/study/recorded/5001?part=2#t=30"_s);
     ASSERT_TRUE(waitFor([&] { return page()->url().path() == u"/study/recorded/5001"_s; }));
     EXPECT_EQ(page()->url().authority(), study.authority());
+    EXPECT_EQ(evaluate(u"location.search + location.hash"_s).toString(), u"?part=2#t=30"_s);
     ASSERT_TRUE(waitFor([&] { return !m_timetable->backButton()->isHidden(); }));
     EXPECT_TRUE(waitFor([&] { return evaluate(u"!!document.getElementById('recorded')"_s).toBool(); }));
     // The visible frame of the screen, no narrower than the window's minimum.
@@ -348,3 +382,5 @@ TEST_F(TimetableWebTest, TheSearchPanelEntersTheClassroomFoundAndEmptiesTheField
 }
 
 } // namespace
+
+#include "TimetableWebTests.moc"

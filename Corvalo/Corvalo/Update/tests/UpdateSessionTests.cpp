@@ -14,7 +14,7 @@ TEST(UpdateSession, WhatEachButtonDoesInEachState)
         Action left, right;
     } const cases[] = {
         {0, false, false, Action::Ignore, Action::Download},
-        {0, true, false, Action::Ignore, Action::None},
+        {0, true, false, Action::None, Action::None},
         {1, false, false, Action::Retry, Action::DownloadPage},
         {2, false, false, Action::None, Action::DownloadPage},
         {3, false, false, Action::None, Action::Open},

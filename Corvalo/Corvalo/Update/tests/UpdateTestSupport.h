@@ -41,12 +41,14 @@ public:
     {
         mounts.push_back({image, std::move(done)});
     }
+    void showFolder(const QString &folder) override { shownFolders.push_back(folder); }
     void openURL(const QUrl &url) override { opened.push_back(url); }
     void showLoginWindow() override { ++loginWindows; }
     void terminate(qint64 reason) override { terminations.push_back(reason); }
 
     std::vector<Download> downloads;
     std::vector<Mount> mounts;
+    std::vector<QString> shownFolders;
     std::vector<QUrl> opened;
     int loginWindows = 0;
     std::vector<qint64> terminations;

@@ -165,6 +165,41 @@ TEST_F(UpdateWindowTest, TheDownloadShowsItsProgressAndASecondClickStartsNothing
     EXPECT_EQ(update.downloadButton()->text(), u"立即打开"_s);
 }
 
+TEST_F(UpdateWindowTest, ADownloadOfNoStatedSizeShowsABusyBarAndCannotBeIgnored)
+{
+    QVUpdateViewController &update = open(offer(0));
+    QTest::mouseClick(update.downloadButton(), Qt::LeftButton);
+    ASSERT_EQ(services.downloads.size(), 1u);
+    // Before the first progress too, the offer cannot be ignored while its image comes.
+    QTest::mouseClick(update.ignoreButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(app().userDefaults().contains(u"IV"_s));
+    ASSERT_TRUE(m_window && m_window->isVisible());
+    EXPECT_EQ(services.loginWindows, 0);
+
+    services.downloads[0].progress(4096, -1);
+    EXPECT_TRUE(shown(update.progressView()));
+    EXPECT_FALSE(shown(update.buttons()));
+    EXPECT_EQ(update.progressIndicator()->maximum(), 0) << "a busy bar, no fraction";
+    EXPECT_TRUE(update.progressValue()->text().isEmpty());
+    const QImage shot = update.grab().toImage();
+    const QRect bar(update.progressIndicator()->mapTo(&update, QPoint()), update.progressIndicator()->size());
+    const QColor highlight = update.progressIndicator()->palette().color(QPalette::Highlight);
+    int busy = 0;
+    for (int x = bar.left(); x <= bar.right(); ++x)
+        busy += qAbs(QColor(shot.pixel(x, bar.center().y())).hue() - highlight.hue()) < 12 ? 1 : 0;
+    EXPECT_GT(busy, 4) << "the busy chunk is painted";
+
+    // A size stated later shows its fraction again.
+    services.downloads[0].progress(50, 100);
+    EXPECT_DOUBLE_EQ(update.progressFraction(), 0.5);
+    EXPECT_EQ(update.progressValue()->text(), u"50%"_s);
+    services.downloads[0].failure(std::nullopt);
+    settle();
+    EXPECT_EQ(update.ignoreButton()->text(), u"重试"_s);
+    EXPECT_TRUE(update.ignoreButton()->idEnabled());
+}
+
 TEST_F(UpdateWindowTest, RetryAfterAFailureHidesTheButtonsAndDownloadsAgain)
 {
     QVUpdateViewController &update = open(offer(0));
@@ -202,6 +237,8 @@ TEST_F(UpdateWindowTest, OpeningMountsOnceAndQuitsTwoSecondsLater)
     EXPECT_EQ(services.mounts[0].image, image);
     EXPECT_FALSE(update.downloadButton()->idEnabled());
     services.mounts[0].done(m_dir.filePath(u"mnt"_s), QString());
+    EXPECT_EQ(services.shownFolders, std::vector<QString>{m_dir.filePath(u"mnt"_s)})
+        << "shown before the quit";
     EXPECT_TRUE(services.terminations.empty());
     QTest::qWait(1500);
     EXPECT_TRUE(services.terminations.empty());
@@ -223,6 +260,7 @@ TEST_F(UpdateWindowTest, AFailedMountShowsStateOneAndDoesNotQuit)
     services.mounts[0].done(std::nullopt, u"squashfuse: not a squashfs image"_s);
     settle();
     EXPECT_EQ(update.updateType(), 1u);
+    EXPECT_TRUE(services.shownFolders.empty());
     QTest::qWait(2200);
     EXPECT_TRUE(services.terminations.empty());
 }
