@@ -236,9 +236,12 @@ void QVClassroomControlActions::testAction()
 
 void QVClassroomControlActions::showCourseware()
 {
+    QVClassroomSessionView *view = m_session.view();
+    if (view)
+        view->selectPageCourseware();
     if (QVClassroomStage *stage = m_session.stage())
         stage->changeType(1);
-    if (QVClassroomSessionView *view = m_session.view())
+    if (view)
         view->showCoursewareListPreview();
     m_app.setPptType(1);
 }

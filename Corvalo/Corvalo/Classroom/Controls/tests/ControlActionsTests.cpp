@@ -192,7 +192,7 @@ TEST_F(ControlActions, SettingsDeviceCheckAndCourseware)
     EXPECT_TRUE(journal.take().contains(u"av.join"_s));
 
     actions->showCourseware();
-    EXPECT_EQ(journal.take(), QStringList{u"view.coursewareList"_s});
+    EXPECT_EQ(journal.take(), (QStringList{u"view.pageCourseware"_s, u"view.coursewareList"_s}));
     EXPECT_EQ(app().pptType(), 1);
 }
 
