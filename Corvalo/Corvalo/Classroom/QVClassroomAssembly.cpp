@@ -30,8 +30,9 @@ namespace {
 class SettingsDelegate final : public QObject, public QVSettingViewControllerDelegate
 {
 public:
-    SettingsDelegate(QVClassroomViewController &classroom, QObject *window)
-        : QObject(window), m_classroom(&classroom)
+    SettingsDelegate(QVClassroomViewController &classroom, std::function<void()> showCourseware,
+                     QObject *window)
+        : QObject(window), m_classroom(&classroom), m_showCourseware(std::move(showCourseware))
     {}
     void reconnectALi() override
     {
@@ -40,12 +41,13 @@ public:
     }
     void showCourseware() override
     {
-        if (m_classroom && m_classroom->stage())
-            m_classroom->stage()->showCourseware();
+        if (m_classroom && m_showCourseware)
+            m_showCourseware();
     }
 
 private:
     QPointer<QVClassroomViewController> m_classroom;
+    std::function<void()> m_showCourseware;
 };
 
 } // namespace
@@ -116,14 +118,14 @@ void QVAssembleClassroom(QVClassroomViewController &controller, const QVClassroo
 }
 
 QVSettingViewController *QVOpenClassroomSettings(QVClassroomViewController &controller, qint64 type,
-                                                 AVManager &av)
+                                                 AVManager &av, std::function<void()> showCourseware)
 {
     QVSettingViewController::Services services;
     services.app = &controller.session().app();
     services.stopTest = [&av] { av.stopTest(); };
     services.makePage = [](const QString &className) { return WJ::initFromXib(className); };
     auto *window = new QVSettingViewController(type, std::move(services));
-    window->setDelegate(new SettingsDelegate(controller, window));
+    window->setDelegate(new SettingsDelegate(controller, std::move(showCourseware), window));
     window->presentAsModalWindow(&controller);
     return window;
 }
@@ -132,9 +134,17 @@ void QVInstallClassroomControls(QVClassroomViewController &controller, AVManager
 {
     QVClassroomControlSeams seams = makeRealControlSeams(&controller);
     QPointer<QVClassroomViewController> classroom(&controller);
-    seams.openSettings = [classroom, &av](qint64 type) {
-        if (classroom)
-            QVOpenClassroomSettings(*classroom, type, av);
+    // The kit's actions answer the courseware panel; the kit is made after its seams.
+    auto installed = std::make_shared<std::weak_ptr<QVClassroomControlsKit>>();
+    seams.openSettings = [classroom, &av, installed](qint64 type) {
+        if (!classroom)
+            return;
+        QVOpenClassroomSettings(*classroom, type, av, [kit = *installed] {
+            if (auto controls = kit.lock())
+                controls->actions().showCourseware();
+        });
     };
-    controller.keepPart(std::make_shared<QVClassroomControlsKit>(controller, std::move(seams)));
+    auto kit = std::make_shared<QVClassroomControlsKit>(controller, std::move(seams));
+    *installed = kit;
+    controller.keepPart(kit);
 }

@@ -45,9 +45,10 @@ QVClassroomParts QVProductionClassroomParts();
 void QVAssembleClassroom(QVClassroomViewController &controller, const QVClassroomParts &parts);
 
 // Opens the settings window of a type (0 settings, 1 device check, 2 courseware) modal to the
-// classroom: its device check ending rejoins the media room, added courseware shows on the stage.
+// classroom: its device check ending rejoins the media room, added courseware runs
+// `showCourseware` (the controls' action that shows page courseware).
 QVSettingViewController *QVOpenClassroomSettings(QVClassroomViewController &controller, qint64 type,
-                                                 AVManager &av);
+                                                 AVManager &av, std::function<void()> showCourseware = {});
 
 // Installs the user's controls (audio, flower, tools, tiles, mode) over the production seams; the
 // settings buttons open QVOpenClassroomSettings. They live as long as the controller.

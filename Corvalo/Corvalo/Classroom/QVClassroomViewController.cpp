@@ -14,6 +14,7 @@
 #include "Corvalo/CustomView/QVAnimationView/QVAnimationView.h"
 #include "Corvalo/CustomView/QVAnimationView/QVLottiePlayer.h"
 #include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
+#include "Corvalo/CustomView/QVImageButton/QVImageButton.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
 #include "Corvalo/CustomView/QVPopUpButton/QVPopUpButton.h"
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
@@ -75,6 +76,10 @@ QVClassroomViewController::QVClassroomViewController(Dependencies dependencies, 
     m_recordButton = new QVCustomChangeImageButton(m_header);
     m_uploadButton = new QVCustomChangeImageButton(m_header);
     m_testButton = new QVCustomChangeImageButton(m_header);
+    m_btnPPT = new QVImageButton(m_header);
+    m_btnMedia = new QVImageButton(m_header);
+    m_btnPPT->hide();
+    m_btnMedia->hide();
     m_stageHost = new QWidget(this);
     m_teacherArea = new QVClassroomTeacherArea(m_app, dependencies.av, dependencies.loader, this);
     m_speakingArea = new QVClassroomSpeakingArea(m_app, dependencies.av, dependencies.loader, this);
@@ -258,6 +263,10 @@ void QVClassroomViewController::setupUI()
                          m_speakingArea->preview2());
     m_sideListHost->selectList(0);
     m_uploadButton->setEnabled(true);
+    // Page courseware is the kind until media is chosen, as after every lesson.
+    m_btnPPT->setState(1);
+    m_btnMedia->setState(0);
+    m_btnMedia->setEnabled(false);
 }
 
 void QVClassroomViewController::viewWillAppear()
@@ -344,6 +353,44 @@ void QVClassroomViewController::updateAnchorView()
             m_stage->showCoursewareWithType(0);
     }
     showOrHiddenVideo();
+}
+
+void QVClassroomViewController::showPPTModel(const std::shared_ptr<PPTModel> &model)
+{
+    if (!m_stage)
+        return;
+    if (m_btnPPT->state() == 1) {
+        if (model) {
+            m_session->universalPPTModel(model);
+            m_stage->changeType(1);
+        } else {
+            m_stage->changeType(0);
+            m_stage->setPptModel(nullptr);
+        }
+    }
+    if (m_btnMedia->state() == 1) {
+        if (model)
+            m_session->universalPPTModel(model);
+        m_stage->changeType(model ? 3 : 2);
+    }
+}
+
+void QVClassroomViewController::selectPageCourseware()
+{
+    m_btnMedia->setState(0);
+    m_btnPPT->setState(1);
+}
+
+void QVClassroomViewController::showMediaFile()
+{
+    if (m_stage)
+        m_stage->showCoursewareWithType(3);
+}
+
+void QVClassroomViewController::changeMediaScene(qint64 scene)
+{
+    if (m_stage)
+        m_stage->changeMediaScene(scene);
 }
 
 void QVClassroomViewController::showOrHiddenVideo()

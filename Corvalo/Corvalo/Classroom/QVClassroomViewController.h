@@ -35,6 +35,7 @@ class QLabel;
 class QPushButton;
 class QVAnimationView;
 class QVApp;
+class PPTModel;
 
 class QVClassroomPresence;
 class QVClassroomRelay;
@@ -42,6 +43,7 @@ class QVClassroomSession;
 class QVClassroomStage;
 class QVClassroomTeacherArea;
 class QVCustomChangeImageButton;
+class QVImageButton;
 class QVImageLoader;
 class QVTipView;
 class QVWarningViewController;
@@ -103,6 +105,10 @@ public:
     QVCustomChangeImageButton *recordButton() const { return m_recordButton; }
     QVCustomChangeImageButton *uploadButton() const { return m_uploadButton; }
     QVCustomChangeImageButton *testButton() const { return m_testButton; }
+    // The courseware kind in use, page or media (state 1 selected). They belong to the teacher's
+    // courseware panel, which this client leaves out, so they stay hidden and only hold the kind.
+    QVImageButton *btnPPT() const { return m_btnPPT; }
+    QVImageButton *btnMedia() const { return m_btnMedia; }
     QVPopView *popView();
     QVWarningViewController *warningVC() const;
     QVTipView *tipView() const;
@@ -122,6 +128,7 @@ public:
     void updateTeacherTile() override;
     void initCloseOtherCameraBtnState() override;
     void showCoursewareListPreview() override {}
+    void selectPageCourseware() override;
     void maskChanged() override;
     void delayChanged(qint64 lag, double usage) override;
     void audioButtonsChanged() override;
@@ -136,6 +143,12 @@ public:
     void closeOpenDialog() override;
     void fitWatchedLesson(bool animated, bool leaveFullScreen, bool always) override;
     void closeWindow() override;
+
+    // ---- Forwarding to the stage; nothing in the window calls these ----
+    // A courseware message (or none) for the kind selected by btnPPT or btnMedia.
+    void showPPTModel(const std::shared_ptr<PPTModel> &model);
+    void showMediaFile();
+    void changeMediaScene(qint64 scene);
 
     // A URL launch for the open classroom: it reconnects with the new parameters.
     void launchParametersArrived() override;
@@ -187,6 +200,8 @@ private:
     QVCustomChangeImageButton *m_recordButton = nullptr;
     QVCustomChangeImageButton *m_uploadButton = nullptr;
     QVCustomChangeImageButton *m_testButton = nullptr;
+    QVImageButton *m_btnPPT = nullptr;
+    QVImageButton *m_btnMedia = nullptr;
     QWidget *m_stageHost = nullptr;
     QVClassroomTeacherArea *m_teacherArea = nullptr;
     QVClassroomSpeakingArea *m_speakingArea = nullptr;

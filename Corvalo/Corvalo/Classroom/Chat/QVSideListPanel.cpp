@@ -5,8 +5,10 @@
 #include "Corvalo/Classroom/Chat/QVChatUploads.h"
 #include "Corvalo/Classroom/Chat/QVSideListModel.h"
 #include "Corvalo/Classroom/Chat/QVSideTableView.h"
+#include "Corvalo/Classroom/Session/QVUpMic.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVLabeButton/QVLabeButton.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 
 #include <QHBoxLayout>
@@ -19,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kTabTag = 500;
-constexpr qint64 kUpMic = 8;
 constexpr int kTabsHeight = 36;
 constexpr int kSearchHeight = 34;
 constexpr int kComposerHeight = 130;
@@ -188,9 +189,7 @@ void QVSideListPanel::upMICWithUserModel(const QVMember &member)
 {
     if (!member)
         return;
-    const QJsonObject extras{{u"type"_s, m_app.listType() == 2 ? 1 : 0},
-                             {u"targetName"_s, member->realName()}};
-    m_services.sendClassroomCMD(kUpMic, member->openID, extras);
+    m_services.sendClassroomCMD(QVWire::GoOnMic, member->openID, QVUpMicExtras(m_app.listType(), member));
 }
 
 void QVSideListPanel::resizeEvent(QResizeEvent *event)

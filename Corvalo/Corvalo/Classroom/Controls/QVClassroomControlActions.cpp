@@ -2,6 +2,8 @@
 
 #include "Corvalo/Classroom/Panels/QVClassroomStage.h"
 #include "Corvalo/Classroom/Session/QVClassroomSession.h"
+#include "Corvalo/Classroom/Session/QVUpMic.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
 #include "QVLog.h"
@@ -191,7 +193,8 @@ void QVClassroomControlActions::firstUpHandAction()
 {
     const QVMember first = m_app.handupUsers().at(0);
     if (first)
-        m_session.services().im.sendClassroomCMD(8, first->openID);
+        m_session.services().im.sendClassroomCMD(QVWire::GoOnMic, first->openID, {},
+                                                 QVUpMicExtras(m_app.listType(), first));
 }
 
 void QVClassroomControlActions::clearRaiseHandAction()
@@ -236,9 +239,12 @@ void QVClassroomControlActions::testAction()
 
 void QVClassroomControlActions::showCourseware()
 {
+    QVClassroomSessionView *view = m_session.view();
+    if (view)
+        view->selectPageCourseware();
     if (QVClassroomStage *stage = m_session.stage())
         stage->changeType(1);
-    if (QVClassroomSessionView *view = m_session.view())
+    if (view)
         view->showCoursewareListPreview();
     m_app.setPptType(1);
 }

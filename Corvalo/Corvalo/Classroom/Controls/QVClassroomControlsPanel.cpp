@@ -199,11 +199,11 @@ void QVClassroomControlsPanel::microphoneAction()
 
 // ---- The flower ----
 
-QVSendGiftAlertView *QVClassroomControlsPanel::popverView()
+QVSendGiftAlertViewController *QVClassroomControlsPanel::popverView()
 {
     if (!m_popverView || m_popverView->parentWidget() != host()) {
         delete m_popverView;
-        m_popverView = new QVSendGiftAlertView(host());
+        m_popverView = new QVSendGiftAlertViewController(host());
         m_popverView->setDelegate(this);
     }
     return m_popverView;

@@ -5,7 +5,7 @@
 
 #include "Corvalo/Classroom/Controls/AudioSliderView.h"
 #include "Corvalo/Classroom/Controls/QVClassroomGifts.h"
-#include "Corvalo/Classroom/Controls/QVSendGiftAlertView.h"
+#include "Corvalo/Classroom/Controls/QVSendGiftAlertViewController.h"
 #include "Corvalo/Classroom/Panels/QVClassroomPanels.h"
 #include "Corvalo/CustomView/QVAudioButton/QVAudioButton.h"
 #include "Corvalo/CustomView/QVButton/QVFilledButton.h"
@@ -35,7 +35,7 @@ class QVClassroomControlsPanel final : public QWidget,
                                        private QVAudioButtonDelegate,
                                        private AudioSliderViewDeleagte,
                                        private QVGiftButtonView,
-                                       private QVSendGiftAlertViewDelegate
+                                       private QVSendGiftAlertViewControllerDelegate
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ public:
     QPushButton *cameraSwitch() const { return m_cameraSwitch; }
     AudioSliderView *speakerSlider() const { return m_speakerSlider; }
     AudioSliderView *micSlider() const { return m_micSlider; }
-    QVSendGiftAlertView *popverView();
+    QVSendGiftAlertViewController *popverView();
     QVClassroomGifts &gifts() { return m_gifts; }
 
 private:
@@ -89,7 +89,7 @@ private:
     void setGiftActionEnabled(bool enabled) override;
     void showGiftPopover(qint64 price) override;
     void closeGiftPopover() override;
-    // QVSendGiftAlertViewDelegate
+    // QVSendGiftAlertViewControllerDelegate
     void sureSendGift() override;
     bool popoverShouldClose() override;
 
@@ -108,6 +108,6 @@ private:
     QString m_giftImage;
     QPointer<AudioSliderView> m_speakerSlider;
     QPointer<AudioSliderView> m_micSlider;
-    QPointer<QVSendGiftAlertView> m_popverView;
+    QPointer<QVSendGiftAlertViewController> m_popverView;
     QVClassroomGifts m_gifts;
 };

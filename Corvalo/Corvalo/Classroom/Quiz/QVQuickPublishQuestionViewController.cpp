@@ -78,32 +78,90 @@ void QVQuickPublishQuestionViewController::setLiveUsersArr(const QList<QVMember>
 
 void QVQuickPublishQuestionViewController::setUpUI()
 {
-    setStyleSheet(u"QVQuickPublishQuestionViewController { background: white; }"_s);
-    auto *layout = new QVBoxLayout(this);
-    auto *tabs = new QWidget(this);
-    tabs->setAttribute(Qt::WA_StyledBackground);
-    tabs->setStyleSheet(u"background: #edf0f5"_s);
-    auto *tabRow = new QHBoxLayout(tabs);
-    auto *quickTab = new QPushButton(u"快速答题"_s, tabs);
-    quickTab->setStyleSheet(
-        u"background: white; color: #1e93fa; border: none; border-bottom: 2px solid #1e93fa; padding: 8px 20px;"_s);
-    auto *libraryTab = new QPushButton(u"题库"_s, tabs);
-    libraryTab->setStyleSheet(u"background: transparent; color: black; border: none; padding: 8px 20px;"_s);
-    tabRow->addWidget(quickTab);
-    tabRow->addWidget(libraryTab);
-    tabRow->addStretch(1);
-    layout->addWidget(tabs);
+    setStyleSheet(
+        u"QVQuickPublishQuestionViewController, QVQuickPublishQuestionView { background: white; }"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_contentView = new QVQuickPublishQuestionView(this);
+    m_contentView->setAttribute(Qt::WA_StyledBackground);
+    m_contentView->setDelegate(this);
+    outer->addWidget(m_contentView);
 
-    m_pill = new QPushButton(u" 已有0人作答"_s, this);
+    auto *row = new QHBoxLayout(m_contentView);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(makeTagRow());
+
+    m_quickAnswerStackView = new QWidget(m_contentView);
+    auto *quick = new QVBoxLayout(m_quickAnswerStackView);
+    m_pill = new QPushButton(u" 已有0人作答"_s, m_quickAnswerStackView);
     m_pill->setStyleSheet(u"background: rgb(255, 247, 221); border-radius: 5px; padding: 4px 10px;"_s);
     m_pill->hide();
-    layout->addWidget(m_pill, 0, Qt::AlignHCenter);
-
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(makeEditor());
-    m_pages->addWidget(makePublished());
+    quick->addWidget(m_pill, 0, Qt::AlignHCenter);
+    m_pages = new QStackedWidget(m_quickAnswerStackView);
+    m_editor = makeEditor();
+    m_published = makePublished();
+    m_pages->addWidget(m_editor);
+    m_pages->addWidget(m_published);
     m_pages->addWidget(makeResults());
-    layout->addWidget(m_pages, 1);
+    quick->addWidget(m_pages, 1);
+    row->addWidget(m_quickAnswerStackView, 1);
+
+    m_answerLibraryStackView = new QWidget(m_contentView);
+    m_answerLibraryStackView->hide();
+    row->addWidget(m_answerLibraryStackView, 1);
+
+    // The default question waits as it would be published: edit it or publish it as it stands.
+    fillPublishedLabels();
+    m_pages->setCurrentWidget(m_published);
+    quickAnswer();
+}
+
+QWidget *QVQuickPublishQuestionViewController::makeTagRow()
+{
+    m_tagRow = new QWidget(m_contentView);
+    m_tagRow->setObjectName(u"tagRow"_s);
+    m_tagRow->setAttribute(Qt::WA_StyledBackground);
+    m_tagRow->setStyleSheet(u"#tagRow { background: #edf0f5; }"_s);
+    m_tagRow->setFixedWidth(120);
+    auto *column = new QVBoxLayout(m_tagRow);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(0);
+    m_quickTab = new QPushButton(u"快速答题"_s, m_tagRow);
+    m_libraryTab = new QPushButton(u"题库"_s, m_tagRow);
+    for (QPushButton *tab : {m_quickTab, m_libraryTab}) {
+        tab->setFixedHeight(40);
+        column->addWidget(tab);
+    }
+    column->addStretch(1);
+    connect(m_quickTab, &QPushButton::clicked, this, &QVQuickPublishQuestionViewController::quickAnswer);
+    connect(m_libraryTab, &QPushButton::clicked, this,
+            &QVQuickPublishQuestionViewController::questionLibrary);
+    return m_tagRow;
+}
+
+void QVQuickPublishQuestionViewController::selectTab(QPushButton *selected, QPushButton *other)
+{
+    // The selected tab carries a 2 x 40 line at its left edge.
+    selected->setStyleSheet(
+        u"QPushButton { background: white; color: #1e93fa; border: none; border-left: 2px solid #1e93fa; }"_s);
+    other->setStyleSheet(
+        u"QPushButton { background: %1; color: black; border: none; border-left: 2px solid transparent; }"_s
+            .arg(QVQuickQuestionTally::getDataColor(-1, 1).name(QColor::HexArgb)));
+}
+
+void QVQuickPublishQuestionViewController::quickAnswer()
+{
+    selectTab(m_quickTab, m_libraryTab);
+    m_answerLibraryStackView->hide();
+    m_quickAnswerStackView->show();
+}
+
+void QVQuickPublishQuestionViewController::questionLibrary()
+{
+    selectTab(m_libraryTab, m_quickTab);
+    m_quickAnswerStackView->hide();
+    m_answerLibraryStackView->show();
 }
 
 QWidget *QVQuickPublishQuestionViewController::makeEditor()
@@ -174,11 +232,33 @@ QWidget *QVQuickPublishQuestionViewController::makePublished()
         column->addWidget(m_publishedLabels[size_t(i)]);
     }
     column->addStretch(1);
+    m_editButton = new QPushButton(u"编辑"_s, published);
+    m_editButton->setStyleSheet(
+        u"QPushButton { background: white; color: #1e93fa; border: 1px solid #1e93fa; border-radius: 4px; padding: 6px 18px; }"_s);
+    connect(m_editButton, &QPushButton::clicked, this, &QVQuickPublishQuestionViewController::editQuestion);
+    m_secondPublishButton = filledButton(u"发布"_s, published);
+    connect(m_secondPublishButton, &QPushButton::clicked, this,
+            &QVQuickPublishQuestionViewController::publishQuestion);
     m_collectButton = filledButton(u"收回答案"_s, published);
     connect(m_collectButton, &QPushButton::clicked, this,
             &QVQuickPublishQuestionViewController::recyclingAnswers);
-    column->addWidget(m_collectButton, 0, Qt::AlignHCenter);
+    m_collectButton->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_editButton);
+    buttons->addWidget(m_secondPublishButton);
+    buttons->addWidget(m_collectButton);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
     return published;
+}
+
+void QVQuickPublishQuestionViewController::fillPublishedLabels()
+{
+    for (int i = 0; i < 5; ++i) {
+        m_publishedLabels[size_t(i)]->setText(m_optionArr.value(i));
+        m_publishedLabels[size_t(i)]->setVisible(i < m_optionArr.size());
+    }
 }
 
 QWidget *QVQuickPublishQuestionViewController::makeResults()
@@ -255,7 +335,7 @@ int QVQuickPublishQuestionViewController::shownOptions() const
 {
     int shown = 0;
     for (int i = 1; i <= 4; ++i)
-        shown += m_optionRows[size_t(i)]->isVisibleTo(this) ? 1 : 0;
+        shown += m_optionRows[size_t(i)]->isVisibleTo(m_editor) ? 1 : 0;
     return shown;
 }
 
@@ -263,7 +343,7 @@ void QVQuickPublishQuestionViewController::addOption()
 {
     m_optionArr.append(QString());
     for (int row : {3, 4}) {
-        if (!m_optionRows[size_t(row)]->isVisibleTo(this)) {
+        if (!m_optionRows[size_t(row)]->isVisibleTo(m_editor)) {
             m_optionRows[size_t(row)]->show();
             if (row == 4)
                 m_addButton->hide();
@@ -275,7 +355,7 @@ void QVQuickPublishQuestionViewController::addOption()
 void QVQuickPublishQuestionViewController::deleteOption(int index)
 {
     for (int row : {4, 3, 2}) {
-        if (m_optionRows[size_t(row)]->isVisibleTo(this)) {
+        if (m_optionRows[size_t(row)]->isVisibleTo(m_editor)) {
             m_optionRows[size_t(row)]->hide();
             m_edits[size_t(row)]->clear();
             break;
@@ -325,15 +405,21 @@ void QVQuickPublishQuestionViewController::QVOptionBGViewExited(QVOptionBGView *
     }
 }
 
+void QVQuickPublishQuestionViewController::editQuestion()
+{
+    m_pages->setCurrentWidget(m_editor);
+}
+
 void QVQuickPublishQuestionViewController::publishQuestion()
 {
     m_pill->show();
-    for (int i = 0; i < 5; ++i) {
-        m_publishedLabels[size_t(i)]->setText(m_optionArr.value(i));
-        m_publishedLabels[size_t(i)]->setVisible(i < m_optionArr.size());
-    }
+    fillPublishedLabels();
     m_chartTitle->setText(m_optionArr.value(0));
-    m_pages->setCurrentIndex(1);
+    m_pages->setCurrentWidget(m_published);
+    m_tagRow->hide();
+    for (QPushButton *button : {m_publishButton, m_secondPublishButton, m_editButton})
+        button->hide();
+    m_collectButton->show();
     m_tally.publish(m_questionID, m_liveUsersArr, m_teacherOpenID);
     m_pill->setText(m_tally.answeredTitle());
     if (auto *delegate = m_delegate.get())

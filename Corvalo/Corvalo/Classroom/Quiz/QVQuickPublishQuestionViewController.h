@@ -1,9 +1,11 @@
 // The teacher's quick-question window: edit a question with two to four options, publish it, watch
 // the answers come in, collect them and see them as a pie chart and as a table with the names
-// behind each option. It reports to its owner and holds no link of its own.
+// behind each option. It reports to its owner and holds no link of its own. It opens on the
+// default question as it would be published, with the edit button and a second publish button.
 #pragma once
 
 #include "Corvalo/Classroom/Quiz/QVOptionView.h"
+#include "Corvalo/Classroom/Quiz/QVQuickPublishQuestionView.h"
 #include "Corvalo/Classroom/Quiz/QVQuickQuestionTally.h"
 #include "Corvalo/CustomView/QVTextField/QVSupportTextField.h"
 
@@ -31,7 +33,8 @@ public:
 // Main thread.
 class QVQuickPublishQuestionViewController : public QWidget,
                                              public QVSupportTextFieldDelegate,
-                                             public QVOptionBGViewDelegate
+                                             public QVOptionBGViewDelegate,
+                                             public QVQuickPublishQuestionViewDelegate
 {
     Q_OBJECT
 
@@ -48,7 +51,25 @@ public:
     qint64 isEditingTag() const { return m_isEditingTag; }
     const QVQuickQuestionTally &tally() const { return m_tally; }
 
+    QVQuickPublishQuestionView *contentView() const { return m_contentView; }
+
+    // The tabs: quick answer shows its stack view, the library its own (empty) one.
+    QWidget *tagRow() const { return m_tagRow; }
+    QPushButton *quickAnswerTab() const { return m_quickTab; }
+    QPushButton *questionLibraryTab() const { return m_libraryTab; }
+    QWidget *quickAnswerStackView() const { return m_quickAnswerStackView; }
+    QWidget *answerLibraryStackView() const { return m_answerLibraryStackView; }
+    void quickAnswer();
+    void questionLibrary();
+
     // Editing.
+    QWidget *editor() const { return m_editor; }
+    QWidget *publishedView() const { return m_published; }
+    QPushButton *editButton() const { return m_editButton; }
+    QPushButton *publishButton() const { return m_publishButton; }
+    QPushButton *secondPublishButton() const { return m_secondPublishButton; }
+    QPushButton *collectButton() const { return m_collectButton; }
+    void editQuestion();
     QVSupportTextField *questionEdit(int index) const { return m_edits[size_t(index)]; }
     QLabel *counter(int index) const { return m_counters[size_t(index)]; }
     QVOptionBGView *optionBG(int index) const { return m_optionRows[size_t(index)]; }
@@ -80,6 +101,9 @@ protected:
 
 private:
     void setUpUI();
+    QWidget *makeTagRow();
+    void selectTab(QPushButton *selected, QPushButton *other);
+    void fillPublishedLabels();
     QWidget *makeEditor();
     QWidget *makePublished();
     QWidget *makeResults();
@@ -98,7 +122,15 @@ private:
     qint64 m_isEditingTag = 0;
     QVQuickQuestionTally m_tally;
 
+    QVQuickPublishQuestionView *m_contentView = nullptr;
+    QWidget *m_tagRow = nullptr;
+    QPushButton *m_quickTab = nullptr;
+    QPushButton *m_libraryTab = nullptr;
+    QWidget *m_quickAnswerStackView = nullptr;
+    QWidget *m_answerLibraryStackView = nullptr;
     QStackedWidget *m_pages = nullptr;
+    QWidget *m_editor = nullptr;
+    QWidget *m_published = nullptr;
     std::array<QWidget *, 5> m_editFrames{};
     std::array<QVSupportTextField *, 5> m_edits{};
     std::array<QLabel *, 5> m_counters{};
@@ -106,6 +138,8 @@ private:
     std::array<QPushButton *, 5> m_deleteButtons{}; // 1 to 4
     QPushButton *m_addButton = nullptr;
     QPushButton *m_publishButton = nullptr;
+    QPushButton *m_secondPublishButton = nullptr;
+    QPushButton *m_editButton = nullptr;
     QPushButton *m_collectButton = nullptr;
     QPushButton *m_pill = nullptr;
     QLabel *m_chartTitle = nullptr;

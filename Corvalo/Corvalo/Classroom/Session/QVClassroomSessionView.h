@@ -40,6 +40,8 @@ public:
     virtual void initCloseOtherCameraBtnState() = 0;
     // The teacher's courseware list (the courseware panel).
     virtual void showCoursewareListPreview() = 0;
+    // The courseware tabs: page courseware on, media off.
+    virtual void selectPageCourseware() = 0;
     virtual void showTipText(const QString &text) = 0;
     // The session's maskUp() or maskTitle() changed.
     virtual void maskChanged() = 0;

@@ -262,6 +262,7 @@ public:
     void updateTeacherTile() override { m_journal.add(u"view.teacherTile"_s); }
     void initCloseOtherCameraBtnState() override { m_journal.add(u"view.resetCameraButton"_s); }
     void showCoursewareListPreview() override { m_journal.add(u"view.coursewareList"_s); }
+    void selectPageCourseware() override { m_journal.add(u"view.pageCourseware"_s); }
     void showTipText(const QString &text) override { m_journal.add(u"tip %1"_s.arg(text)); }
     void maskChanged() override { m_journal.add(u"view.mask"_s); }
     void delayChanged(qint64 lag, double) override { lags.append(lag); }

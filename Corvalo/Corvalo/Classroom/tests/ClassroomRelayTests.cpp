@@ -35,6 +35,7 @@ public:
     void updateTeacherTile() override { touch(); }
     void initCloseOtherCameraBtnState() override { touch(); }
     void showCoursewareListPreview() override { touch(); }
+    void selectPageCourseware() override { touch(); }
     void showTipText(const QString &) override { touch(); }
     void maskChanged() override { touch(); }
     void delayChanged(qint64 lag, double) override

@@ -98,8 +98,11 @@ std::shared_ptr<QVUserInfoModel> QVApp::userInfo() const
 
 void QVApp::setUserInfo(std::shared_ptr<QVUserInfoModel> user)
 {
-    std::lock_guard guard(m_identityLock);
-    m_userInfo = std::move(user);
+    {
+        std::lock_guard guard(m_identityLock);
+        m_userInfo = std::move(user);
+    }
+    emit userInfoChanged();
 }
 
 QString QVApp::sessionID()

@@ -74,7 +74,7 @@ public:
     // Any thread. A logout drops the open id of the launch parameters at once.
     bool isLogout() const;
     void setIsLogout(bool loggedOut);
-    // Any thread.
+    // Any thread. Setting it emits userInfoChanged from the setting thread.
     std::shared_ptr<QVUserInfoModel> userInfo() const;
     void setUserInfo(std::shared_ptr<QVUserInfoModel> user);
 
@@ -345,6 +345,10 @@ public:
     const QTimer &timer() const { return m_timer; }
     // The screen-snip manager, held weakly and fetched again when it is gone.
     QVSnip::SnipManager *snipManager();
+
+signals:
+    // A new record of the signed-in user (name, avatar).
+    void userInfoChanged();
 
 private:
     void sessionTimerFired();

@@ -96,8 +96,9 @@ AccountView::AccountView(QVSettingsPageServices services, QWidget *parent)
     column->addSpacing(30);
     column->addWidget(logout, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    // Loaded once when the page is made, not at every repaint.
+    // Loaded when the page is made and again for each new record of the user, not at every repaint.
     showUser();
+    connect(m_services.app, &QVApp::userInfoChanged, this, &AccountView::showUser);
 }
 
 void AccountView::showUser()

@@ -1,3 +1,4 @@
+#include "Corvalo/CustomView/ImageLoader/QVWebImageView.h"
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
 #include "Corvalo/Models/QVChannelUserModel.h"
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
@@ -377,4 +378,40 @@ TEST_F(SettingsPagesTest, SystemInformationTitlesStandApartFromTheirValues)
         for (int x = textEnd + 1; x < value->x(); ++x)
             EXPECT_EQ(picture.pixelColor(x, y), picture.pixelColor(textEnd + 1, y)) << x;
     }
+}
+
+TEST_F(SettingsPagesTest, TheAccountPageFollowsANewUserRecordWhileItIsShown)
+{
+    const auto user = [](const QString &name, const QString &avatar) {
+        auto record = std::make_shared<QVUserInfoModel>();
+        record->openId = u"10001"_s;
+        record->userName = name;
+        record->avatarUrl = avatar;
+        return record;
+    };
+    app().setUserInfo(user(u"李小明"_s, QString()));
+    QVSettingViewController::Services window;
+    window.app = &app();
+    window.stopTest = [] {};
+    window.makePage = [&](const QString &name) -> QWidget * {
+        return name == u"AccountView"_s ? new AccountView(services()) : new QWidget;
+    };
+    QWidget presenter;
+    auto *settings = new QVSettingViewController(0, window);
+    settings->presentAsModalWindow(&presenter);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    auto *account = qobject_cast<AccountView *>(settings->shownPage());
+    ASSERT_NE(account, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->userName()->isVisible(); }));
+    EXPECT_EQ(account->userName()->text(), u"李小明"_s);
+    EXPECT_TRUE(account->userAvatar()->imageURL().isEmpty());
+    const QImage before = account->userName()->grab().toImage();
+
+    // A new record (a later sign-in, a refreshed entry) reaches the open page.
+    const QString avatar = u"http://127.0.0.1:9/avatars/10001.png"_s;
+    app().setUserInfo(user(u"王小红"_s, avatar));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->userName()->text() == u"王小红"_s; }));
+    EXPECT_EQ(account->userAvatar()->imageURL(), avatar);
+    EXPECT_NE(account->userName()->grab().toImage(), before) << "the name is drawn anew";
+    settings->close();
 }

@@ -151,7 +151,8 @@ TEST_F(ControlActions, OffMicAndHandUpButtons)
     actions->firstUpHandAction();
     actions->clearRaiseHandAction();
     EXPECT_EQ(journal.take(),
-              (QStringList{u"im.send 9 target=1002"_s, u"im.send 8 target=1002"_s, u"im.send 7"_s}));
+              (QStringList{u"im.send 9 target=1002"_s,
+                           u"im.send 8 target=1002 {\"targetName\":\"小红\",\"type\":0}"_s, u"im.send 7"_s}));
 }
 
 TEST_F(ControlActions, HidingAnotherMembersCamera)
@@ -192,7 +193,7 @@ TEST_F(ControlActions, SettingsDeviceCheckAndCourseware)
     EXPECT_TRUE(journal.take().contains(u"av.join"_s));
 
     actions->showCourseware();
-    EXPECT_EQ(journal.take(), QStringList{u"view.coursewareList"_s});
+    EXPECT_EQ(journal.take(), (QStringList{u"view.pageCourseware"_s, u"view.coursewareList"_s}));
     EXPECT_EQ(app().pptType(), 1);
 }
 

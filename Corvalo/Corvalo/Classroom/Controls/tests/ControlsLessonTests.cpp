@@ -11,6 +11,7 @@
 #include "Corvalo/CustomView/QVAnimationView/QVAnimationView.h"
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
+#include "Corvalo/Models/QVChannelUserModel.h"
 #include "Corvalo/Models/QVMessageModel.h"
 #include "ScriptedLesson.h"
 
@@ -101,6 +102,7 @@ TEST_F(ControlsLesson, AConfirmedFlowerReachesTheTeacherWithReceiptAndRelay)
     ASSERT_FALSE(panel.sendGiftBtn()->isHidden());
     panel.sendGiftBtn()->click();
     ASSERT_TRUE(panel.popverView()->isVisible());
+    EXPECT_STREQ(panel.popverView()->metaObject()->className(), "QVSendGiftAlertViewController");
     EXPECT_TRUE(panel.popverView()->alertLabel()->text().contains(u">10<"_s));
     shoot(u"classroom-gift-pop-over"_s);
     panel.popverView()->sureBtn()->click();
@@ -225,6 +227,24 @@ TEST_F(ControlsLesson, TheSpeakingListAndTheClearButtonSendThroughTheKit)
     list->user(0)->downMIC()->click();
     QTest::qWait(200);
     EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(ControlsLesson, TheFirstRaisedHandGoesOnTheMicrophoneAsFromItsRow)
+{
+    openLesson();
+    m_app->setUserRole(u"1"_s);
+    m_app->addHandupUsersWithModel(QVChannelUserModel::fromJson(
+        QJsonObject{{u"openID"_s, u"10002"_s}, {u"realName"_s, u"小红"_s}, {u"handupState"_s, 1}}));
+    // "type" tells whether the hand-up list was on show, as the row's own button does.
+    for (const auto &[listType, type] : {std::pair{2, 1}, std::pair{0, 0}}) {
+        SCOPED_TRACE(listType);
+        m_app->setListType(listType);
+        m_messaging->clearRecords();
+        m_kit->actions().firstUpHandAction();
+        ASSERT_TRUE(waitFor([&] { return sent().contains(u"8 10002"_s); }));
+        EXPECT_EQ(m_messaging->receivedCommand(101).last().json.value(u"extras"_s).toObject(),
+                  (QJsonObject{{u"type"_s, type}, {u"targetName"_s, u"小红"_s}}));
+    }
 }
 
 TEST_F(ControlsLesson, TheTeachersCameraSwitchReachesTheStandIn)

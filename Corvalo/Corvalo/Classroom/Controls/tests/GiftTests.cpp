@@ -3,7 +3,7 @@
 #include "ControlsFixture.h"
 
 #include "Corvalo/Classroom/Controls/QVClassroomGifts.h"
-#include "Corvalo/Classroom/Controls/QVSendGiftAlertView.h"
+#include "Corvalo/Classroom/Controls/QVSendGiftAlertViewController.h"
 
 #include <QPushButton>
 
@@ -91,7 +91,7 @@ TEST_F(Gifts, PriceAndTypeFromTheFirstConfigEntry)
         setConfig(c.config);
         EXPECT_EQ(QVClassroomGifts::price(app().userDefaults()), c.price);
         EXPECT_EQ(QVClassroomGifts::giftType(app().userDefaults()), c.type);
-        EXPECT_TRUE(QVSendGiftAlertView::alertText(c.price).contains(
+        EXPECT_TRUE(QVSendGiftAlertViewController::alertText(c.price).contains(
             u"<span style=\"color:#ff0000\">%1</span>"_s.arg(c.price)));
         auto gifts = make();
         gifts->sendGift();
@@ -101,7 +101,7 @@ TEST_F(Gifts, PriceAndTypeFromTheFirstConfigEntry)
                 c.type));
     }
     EXPECT_EQ(
-        QVSendGiftAlertView::alertText(10),
+        QVSendGiftAlertViewController::alertText(10),
         u"<span style=\"color:#888888\">为老师送出一次鲜花<br>需要<span style=\"color:#ff0000\">10</span>个晴金币呦</span>"_s);
 }
 
@@ -164,7 +164,7 @@ TEST_F(Gifts, ThePopoverClosesOnAClickElsewhereAndEscapesItsText)
     anchor.setGeometry(200, 260, 60, 30);
     QWidget elsewhere(&host);
     elsewhere.setGeometry(0, 0, 50, 50);
-    struct Delegate final : QVSendGiftAlertViewDelegate
+    struct Delegate final : QVSendGiftAlertViewControllerDelegate
     {
         void sureSendGift() override { ++sure; }
         bool popoverShouldClose() override
@@ -174,7 +174,7 @@ TEST_F(Gifts, ThePopoverClosesOnAClickElsewhereAndEscapesItsText)
         }
         int sure = 0, asked = 0;
     } delegate;
-    QVSendGiftAlertView popover(&host);
+    QVSendGiftAlertViewController popover(&host);
     popover.setDelegate(&delegate);
     host.show();
     popover.showAt(&anchor, 20);

@@ -36,6 +36,21 @@ struct Recorder : QVQuickPublishQuestionViewControllerDelegate
     int collected = 0, closed = 0;
 };
 
+// The colour the window shows at a point of one of its widgets.
+QColor shownAt(QWidget *window, QWidget *widget, QPoint point)
+{
+    const QImage picture = window->grab().toImage();
+    return picture.pixelColor(widget->mapTo(window, point) * picture.devicePixelRatio());
+}
+
+bool near(const QColor &shown, const QColor &wanted)
+{
+    return qAbs(shown.red() - wanted.red()) < 12 && qAbs(shown.green() - wanted.green()) < 12 &&
+           qAbs(shown.blue() - wanted.blue()) < 12;
+}
+
+const QColor kBlue(0x1e, 0x93, 0xfa);
+
 } // namespace
 
 TEST(QuickQuestionTally, CountsAndSharesWithZeroOneAndThreeAnswers)
@@ -88,6 +103,7 @@ TEST(QuickPublishQuestion, EditPublishCollectAndDetails)
     publisher.setQuestionID(u"q1"_s);
     publisher.setLiveUsersArr(classOfThree(), u"20001"_s);
     publisher.show();
+    publisher.editButton()->click();
     EXPECT_EQ(publisher.shownOptions(), 4);
 
     // Deleting down to two options disables every delete button.
@@ -131,4 +147,77 @@ TEST(QuickPublishQuestion, EditPublishCollectAndDetails)
     EXPECT_EQ(publisher.openDetailRow(), -1);
     publisher.knowAction();
     EXPECT_EQ(recorder.closed, 1);
+}
+
+TEST(QuickPublishQuestion, OpensOnTheDefaultQuestionWithEditAndSecondPublish)
+{
+    QVQuickPublishQuestionViewController publisher;
+    Recorder recorder;
+    publisher.setDelegate(&recorder);
+    publisher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&publisher));
+    EXPECT_TRUE(publisher.publishedView()->isVisible());
+    EXPECT_FALSE(publisher.editor()->isVisible());
+    for (QPushButton *button : {publisher.editButton(), publisher.secondPublishButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        ASSERT_TRUE(button->isVisible());
+        // The edit button is outlined in blue, the publish button filled with it.
+        EXPECT_TRUE(near(shownAt(&publisher, button, {0, button->height() / 2}), kBlue));
+    }
+    EXPECT_TRUE(near(shownAt(&publisher, publisher.secondPublishButton(),
+                             {4, publisher.secondPublishButton()->height() / 2}),
+                     kBlue));
+    EXPECT_FALSE(
+        near(shownAt(&publisher, publisher.editButton(), {4, publisher.editButton()->height() / 2}), kBlue))
+        << "the edit button is only outlined";
+
+    // Edit: the editor replaces the waiting question; its own publish button sends the change.
+    QTest::mouseClick(publisher.editButton(), Qt::LeftButton);
+    EXPECT_TRUE(publisher.editor()->isVisible());
+    EXPECT_FALSE(publisher.publishedView()->isVisible());
+    publisher.questionEdit(0)->selectAll();
+    QTest::keyClicks(publisher.questionEdit(0), u"Colour?"_s);
+    QTest::mouseClick(publisher.publishButton(), Qt::LeftButton);
+    EXPECT_EQ(recorder.published, (QStringList{u"Colour?"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+    EXPECT_TRUE(publisher.publishedView()->isVisible());
+    EXPECT_FALSE(publisher.tagRow()->isVisible());
+    for (QPushButton *button :
+         {publisher.editButton(), publisher.publishButton(), publisher.secondPublishButton()})
+        EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+    EXPECT_TRUE(publisher.collectButton()->isVisible());
+    EXPECT_TRUE(publisher.answersPill()->isVisible());
+
+    // The second publish button sends the default question as it stands.
+    QVQuickPublishQuestionViewController fresh;
+    Recorder direct;
+    fresh.setDelegate(&direct);
+    fresh.show();
+    QTest::mouseClick(fresh.secondPublishButton(), Qt::LeftButton);
+    EXPECT_EQ(direct.published, (QStringList{u"你的答案是?"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+    EXPECT_TRUE(fresh.collectButton()->isVisible());
+}
+
+TEST(QuickPublishQuestion, TheTabsSwitchTheirStackViewsAndTheirLook)
+{
+    QVQuickPublishQuestionViewController publisher;
+    publisher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&publisher));
+    QPushButton *quick = publisher.quickAnswerTab(), *library = publisher.questionLibraryTab();
+    const QColor tagRow(0xed, 0xf0, 0xf5);
+    struct Case
+    {
+        QPushButton *click, *selected, *other;
+        bool quickShown;
+    };
+    for (const Case &c : {Case{library, library, quick, false}, Case{quick, quick, library, true}}) {
+        SCOPED_TRACE(c.click->text().toStdString());
+        QTest::mouseClick(c.click, Qt::LeftButton);
+        EXPECT_EQ(publisher.quickAnswerStackView()->isVisible(), c.quickShown);
+        EXPECT_EQ(publisher.answerLibraryStackView()->isVisible(), !c.quickShown);
+        // The selected tab: white with its blue line at the left; the other lies on the tag row.
+        EXPECT_TRUE(near(shownAt(&publisher, c.selected, {0, c.selected->height() / 2}), kBlue));
+        EXPECT_TRUE(near(shownAt(&publisher, c.selected, {8, 3}), Qt::white));
+        EXPECT_TRUE(near(shownAt(&publisher, c.other, {0, c.other->height() / 2}), tagRow));
+        EXPECT_TRUE(near(shownAt(&publisher, c.other, {8, 3}), tagRow));
+    }
 }

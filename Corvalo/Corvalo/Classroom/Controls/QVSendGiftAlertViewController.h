@@ -8,32 +8,34 @@
 class QLabel;
 class QPushButton;
 
-class QVSendGiftAlertViewDelegate
+class QVSendGiftAlertViewControllerDelegate
 {
 public:
-    virtual ~QVSendGiftAlertViewDelegate() = default;
+    virtual ~QVSendGiftAlertViewControllerDelegate() = default;
     // Main thread.
     virtual void sureSendGift() = 0;
     virtual bool popoverShouldClose() { return true; }
 };
 
 // Main thread.
-class QVSendGiftAlertView final : public QWidget
+class QVSendGiftAlertViewController final : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int kWidth = 200, kHeight = 110, kArrow = 10;
 
-    explicit QVSendGiftAlertView(QWidget *parent);
-    ~QVSendGiftAlertView() override;
+    explicit QVSendGiftAlertViewController(QWidget *parent);
+    ~QVSendGiftAlertViewController() override;
 
-    void setDelegate(QVSendGiftAlertViewDelegate *delegate) { m_delegate = delegate; }
+    void setDelegate(QVSendGiftAlertViewControllerDelegate *delegate) { m_delegate = delegate; }
     // The label's rich text, built from escaped parts; the price in red.
     static QString alertText(qint64 price);
     // Shows it above `anchor` (a widget inside the parent), its arrow at the anchor's centre.
     void showAt(QWidget *anchor, qint64 price);
     void closePopover();
+    // The sure button's action: the delegate's sureSendGift.
+    void SureSendGift();
 
     QLabel *alertLabel() const { return m_alertLabel; }
     QPushButton *sureBtn() const { return m_sureBtn; }
@@ -43,7 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QVSendGiftAlertViewDelegate *m_delegate = nullptr;
+    QVSendGiftAlertViewControllerDelegate *m_delegate = nullptr;
     QLabel *m_alertLabel;
     QPushButton *m_sureBtn;
     int m_arrowX = kWidth / 2;

@@ -1,4 +1,4 @@
-#include "QVSendGiftAlertView.h"
+#include "QVSendGiftAlertViewController.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-QVSendGiftAlertView::QVSendGiftAlertView(QWidget *parent)
+QVSendGiftAlertViewController::QVSendGiftAlertViewController(QWidget *parent)
     : QWidget(parent), m_alertLabel(new QLabel(this)), m_sureBtn(new QPushButton(u"确定"_s, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -26,19 +26,16 @@ QVSendGiftAlertView::QVSendGiftAlertView(QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10 + kArrow);
     layout->addWidget(m_alertLabel, 1);
     layout->addWidget(m_sureBtn, 0, Qt::AlignHCenter);
-    connect(m_sureBtn, &QPushButton::clicked, this, [this] {
-        if (m_delegate)
-            m_delegate->sureSendGift();
-    });
+    connect(m_sureBtn, &QPushButton::clicked, this, &QVSendGiftAlertViewController::SureSendGift);
     hide();
 }
 
-QVSendGiftAlertView::~QVSendGiftAlertView()
+QVSendGiftAlertViewController::~QVSendGiftAlertViewController()
 {
     qApp->removeEventFilter(this);
 }
 
-QString QVSendGiftAlertView::alertText(qint64 price)
+QString QVSendGiftAlertViewController::alertText(qint64 price)
 {
     const QString number = QLocale::c().toString(price).remove(QLocale::c().groupSeparator());
     const QString first = u"为老师送出一次鲜花"_s.toHtmlEscaped();
@@ -47,7 +44,7 @@ QString QVSendGiftAlertView::alertText(qint64 price)
         first, before, number.toHtmlEscaped(), after);
 }
 
-void QVSendGiftAlertView::showAt(QWidget *anchor, qint64 price)
+void QVSendGiftAlertViewController::showAt(QWidget *anchor, qint64 price)
 {
     m_alertLabel->setText(alertText(price));
     QWidget *host = parentWidget();
@@ -60,13 +57,19 @@ void QVSendGiftAlertView::showAt(QWidget *anchor, qint64 price)
     qApp->installEventFilter(this);
 }
 
-void QVSendGiftAlertView::closePopover()
+void QVSendGiftAlertViewController::SureSendGift()
+{
+    if (m_delegate)
+        m_delegate->sureSendGift();
+}
+
+void QVSendGiftAlertViewController::closePopover()
 {
     qApp->removeEventFilter(this);
     hide();
 }
 
-bool QVSendGiftAlertView::eventFilter(QObject *watched, QEvent *event)
+bool QVSendGiftAlertViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && isVisible()) {
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -77,7 +80,7 @@ bool QVSendGiftAlertView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void QVSendGiftAlertView::paintEvent(QPaintEvent *)
+void QVSendGiftAlertViewController::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
