@@ -34,18 +34,33 @@ std::shared_ptr<PPTModel> busyPage()
     return model;
 }
 
+// A page-sized overlay whose start size is known, as after its first drawing pass.
+void placePageSized(QVDrawView &view)
+{
+    view.resize(1280, 720);
+    view.setStartSize(QSizeF(1280, 720));
+    view.setDispalySize(QSizeF(1440, 900));
+}
+
+// Seconds of one render of the page by the overlay.
+double timedRender(QVDrawView &view, const std::shared_ptr<PPTModel> &page)
+{
+    const auto start = CorvaloBench::now();
+    view.drawLineAndTextWith(page);
+    benchmark::DoNotOptimize(view.bitmap().constBits());
+    return CorvaloBench::secondsSince(start);
+}
+
 void RenderAgainstBarePolylines(benchmark::State &state)
 {
     const std::shared_ptr<PPTModel> page = busyPage();
     QVDrawView view;
-    view.resize(1280, 720);
-    view.setStartSize(QSizeF(1280, 720));
-    view.setDispalySize(QSizeF(1440, 900));
+    placePageSized(view);
 
     double baseline = 0;
     double candidate = 0;
     for (auto _ : state) {
-        auto start = CorvaloBench::now();
+        const auto start = CorvaloBench::now();
         QImage image(1280, 720, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -57,11 +72,7 @@ void RenderAgainstBarePolylines(benchmark::State &state)
         }
         benchmark::DoNotOptimize(image.constBits());
         baseline += CorvaloBench::secondsSince(start);
-
-        start = CorvaloBench::now();
-        view.drawLineAndTextWith(page);
-        benchmark::DoNotOptimize(view.bitmap().constBits());
-        candidate += CorvaloBench::secondsSince(start);
+        candidate += timedRender(view, page);
     }
     state.counters["ratio_to_bare_polylines"] = candidate / baseline;
 }
@@ -89,22 +100,13 @@ void HostileWidthAgainstAPlainPen(benchmark::State &state)
     const std::shared_ptr<PPTModel> plain = crossingStrokes(8);
     const std::shared_ptr<PPTModel> hostile = crossingStrokes(1e6);
     QVDrawView view;
-    view.resize(1280, 720);
-    view.setStartSize(QSizeF(1280, 720));
-    view.setDispalySize(QSizeF(1440, 900));
+    placePageSized(view);
 
     double baseline = 0;
     double candidate = 0;
     for (auto _ : state) {
-        auto start = CorvaloBench::now();
-        view.drawLineAndTextWith(plain);
-        benchmark::DoNotOptimize(view.bitmap().constBits());
-        baseline += CorvaloBench::secondsSince(start);
-
-        start = CorvaloBench::now();
-        view.drawLineAndTextWith(hostile);
-        benchmark::DoNotOptimize(view.bitmap().constBits());
-        candidate += CorvaloBench::secondsSince(start);
+        baseline += timedRender(view, plain);
+        candidate += timedRender(view, hostile);
     }
     state.counters["ratio_to_plain_pen"] = candidate / baseline;
 }

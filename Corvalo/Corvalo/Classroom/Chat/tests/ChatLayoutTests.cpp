@@ -204,10 +204,6 @@ TEST(ChatImages, OnlyTheSendingSidesRasterFormatsAreReadAndWithinTheBounds)
 {
     QImage bitmap(7, 5, QImage::Format_RGB32);
     bitmap.fill(Qt::green);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    bitmap.save(&buffer, "BMP");
     const struct
     {
         const char *name;
@@ -219,7 +215,7 @@ TEST(ChatImages, OnlyTheSendingSidesRasterFormatsAreReadAndWithinTheBounds)
         {"gif", gifBytes(), QSize(1, 1)},
         {"svg", svgBytes(), std::nullopt},
         {"svg behind an xml declaration", "<?xml version=\"1.0\"?>" + svgBytes(), std::nullopt},
-        {"bmp", bmp, std::nullopt},
+        {"bmp", encoded(bitmap, "BMP"), std::nullopt},
         {"png declaring 60000 x 60000", pngDeclaring(60000, 60000), std::nullopt},
         {"png declaring 9000 x 10", pngDeclaring(9000, 10), std::nullopt},
         {"jpeg declaring 60000 x 60000", jpegDeclaring(60000, 60000), std::nullopt},

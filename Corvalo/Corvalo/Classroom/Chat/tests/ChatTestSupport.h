@@ -6,6 +6,7 @@
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/Models/QVMessageModel.h"
+#include "Foundation/NSData/NSData+WJHash.h"
 #include "QVAppFixture.h"
 
 #include <QBuffer>
@@ -87,15 +88,20 @@ inline std::shared_ptr<QVMessageModel> message(qint64 type, const QString &body,
     return m;
 }
 
+inline QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 inline QByteArray pngBytes(int width, int height, QColor colour = QColor(0x3c, 0x8c, 0xe6))
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encoded(image, "PNG");
 }
 
 // The same picture with its header rewritten to declare another size; the data stays tiny.
@@ -105,13 +111,7 @@ inline QByteArray pngDeclaring(int width, int height)
     // IHDR follows the 8-byte signature: length, type, width, height, ..., CRC over type and data.
     qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
     qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
-    quint32 crc = 0xFFFFFFFF;
-    for (const char c : QByteArrayView(bytes).sliced(12, 17)) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    qToBigEndian<quint32>(~crc, bytes.data() + 29);
+    qToBigEndian<quint32>(WJ::wj_crc32(bytes.sliced(12, 17)), bytes.data() + 29);
     return bytes;
 }
 
@@ -119,10 +119,7 @@ inline QByteArray jpegDeclaring(int width, int height)
 {
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    QByteArray bytes = encoded(image, "JPEG");
     // The frame header: FFC0, length, precision, height, width.
     const qsizetype frame = bytes.indexOf(QByteArrayView("\xFF\xC0", 2));
     qToBigEndian<quint16>(quint16(height), bytes.data() + frame + 5);

@@ -59,7 +59,12 @@ public:
             });
         m_started.acquire(m_workers);
     }
-    ~BusyDecodingQueue() { release(); }
+    ~BusyDecodingQueue()
+    {
+        release();
+        // The held workers still touch the semaphores on their way out.
+        QVChatImages::decodingQueue().waitForDone();
+    }
     void release()
     {
         m_gate.release(m_workers);
