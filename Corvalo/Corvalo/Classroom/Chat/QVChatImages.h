@@ -1,5 +1,6 @@
 // Chat pictures: their storage keys and addresses, and decoding with hard bounds, since the bytes
-// come from peers and files of any size.
+// come from peers and files of any size. Only the raster formats the sending side names (PNG, JPEG,
+// GIF, TIFF) are read, each by its own reader: a vector picture costs its drawing, not its size.
 #pragma once
 
 #include <QByteArray>
@@ -7,7 +8,11 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
+class QThreadPool;
 
 namespace QVChatImages {
 
@@ -30,11 +35,20 @@ QString makeStorageKey(const QString &extension);
 QString extensionOfData(const QByteArray &bytes);
 
 // The picture's size from its header, without decoding it; nothing for bytes that hold no picture
-// or one beyond the bounds.
+// of those formats or one beyond the bounds.
 std::optional<QSize> pictureSize(const QByteArray &bytes);
-// The first picture of the bytes; a null image for no picture or one beyond the bounds.
+// The first picture of the bytes; a null image for no picture of those formats or one beyond the
+// bounds.
 QImage decode(const QByteArray &bytes);
 // PNG bytes of the image, the encoding the sending side uses for pictures it is handed.
 QByteArray encode(const QImage &image);
+
+// Main thread. The queue that decodes chat pictures: two workers of its own, so that a burst of large
+// pictures never holds the global queue, whose workers the raster painter borrows on the main thread.
+// It goes with the application object.
+QThreadPool &decodingQueue();
+// Main thread. Decodes on that queue and hands the picture to `done` on the main thread, unless the
+// context is gone by then.
+void decodeLater(const QByteArray &bytes, QObject *context, std::function<void(const QImage &)> done);
 
 } // namespace QVChatImages

@@ -43,10 +43,16 @@ void QVPreviewController::viewDidLoad()
     if (m_loaded)
         return;
     m_loaded = true;
-    // What the row has already loaded; a picture never cached, or no picture, shows nothing.
-    const auto bytes = m_loader.cachedData(m_imageURL.toString());
-    m_image = bytes ? QVChatImages::decode(*bytes) : QImage();
     m_imageFrame = QRectF(rect());
+    // What the row has already loaded; a picture never cached, or no picture, shows nothing. The
+    // window opens at once and the picture follows its decoding.
+    const auto bytes = m_loader.cachedData(m_imageURL.toString());
+    if (!bytes)
+        return;
+    QVChatImages::decodeLater(*bytes, this, [this](const QImage &image) {
+        m_image = image;
+        update();
+    });
 }
 
 void QVPreviewController::presentAsModalWindow(QWidget *presenter)

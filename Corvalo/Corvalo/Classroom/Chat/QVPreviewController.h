@@ -1,6 +1,7 @@
 // One chat picture shown large in a modal window with two zoom buttons. The picture comes from the
 // image loader's disk cache under the address the row loaded it from, so nothing is downloaded again.
-// Zooming changes the frame the picture is painted into; the picture itself is decoded once.
+// Zooming changes the frame the picture is painted into; the picture itself is decoded once, off the
+// main thread.
 #pragma once
 
 #include <QImage>
@@ -30,7 +31,8 @@ public:
     void zoomIn();
     void zoomOut();
 
-    // The picture shown (null when the cache held none) and the frame it is painted into.
+    // The picture shown (null when the cache held none, or until it is decoded) and the frame it is
+    // painted into.
     QImage image() const { return m_image; }
     QRectF imageFrame() const { return m_imageFrame; }
     QPushButton *zoomInButton() const { return m_zoomIn; }

@@ -68,9 +68,16 @@ void QVWebImageView::showBytes(const QByteArray &bytes)
         m_movie = new QMovie(m_movieBuffer, QByteArray("gif"));
         connect(m_movie, &QMovie::frameChanged, this, [this] { update(); });
         m_movie->start();
+        update();
     } else {
-        m_image = QImage::fromData(bytes);
+        showDecoded(QImage::fromData(bytes));
     }
+}
+
+void QVWebImageView::showDecoded(const QImage &image)
+{
+    stopMovie();
+    m_image = image;
     update();
 }
 

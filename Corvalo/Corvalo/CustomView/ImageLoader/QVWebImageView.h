@@ -39,9 +39,15 @@ protected:
     // Draws the picture into the bounds; a subclass may clip first.
     virtual void drawPicture(QPainter &painter);
     QRectF pictureRect() const;
+    // Shows the downloaded bytes of the recorded address; a subclass may decode them its own way and
+    // show the result later, while loadGeneration() is unchanged.
+    virtual void showBytes(const QByteArray &bytes);
+    // Shows a picture of the recorded address, keeping the address.
+    void showDecoded(const QImage &image);
+    // Changes with every picture set or address recorded.
+    quint64 loadGeneration() const { return m_loadGeneration; }
 
 private:
-    void showBytes(const QByteArray &bytes);
     void stopMovie();
 
     QImage m_image;

@@ -1,5 +1,6 @@
 #include "QVDrawView.h"
 
+#include "Corvalo/Messages/CmdDrawLine.h"
 #include "Corvalo/Messages/PPTModel.h"
 #include "UIKit/NSColor/NSColor+WJCommon.h"
 #include "UIKit/NSView/NSView+WJCommon.h"
@@ -17,6 +18,12 @@ namespace {
 double distance(const QPointF &a, const QPointF &b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// Not a number gives the low end.
+double bounded(double value, double low, double high)
+{
+    return std::fmin(std::fmax(value, low), high);
 }
 
 // 1440 x 900 points: the screen area from which texts keep their size.
@@ -56,6 +63,20 @@ void QVDrawView::computeCatmullRomControlPoints(QList<QPointF> &points1, QList<Q
                         : (p2 * (2 * a3 * a3 + 3 * a3 * a2 + a2 * a2) + p1 * (a3 * a3) - p3 * (a2 * a2)) /
                               (3 * a3 * (a3 + a2)));
     }
+}
+
+QVDrawView::Stroke QVDrawView::strokeOf(const CmdDrawLine &line, double ratio, double scale,
+                                        const QSizeF &bitmap)
+{
+    const double w = bitmap.width();
+    const double h = bitmap.height();
+    Stroke stroke;
+    stroke.width = bounded(line.lineWidth / ratio, 0, 4 * std::hypot(w, h));
+    stroke.points.reserve(line.lineArray().size());
+    for (const QPointF &point : line.lineArray())
+        stroke.points << QPointF(bounded(point.x() * scale, -w, 2 * w),
+                                 bounded(point.y() * scale, -h, 2 * h));
+    return stroke;
 }
 
 QColor QVDrawView::lineColor(const QString &name)
@@ -130,17 +151,16 @@ QImage QVDrawView::renderBitmap()
     const std::shared_ptr<CmdSet> &set = model()->messageBody->cmdSet();
 
     for (const std::shared_ptr<CmdDrawLine> &line : set->cmdDrawLineArray) {
-        painter.setPen(
-            QPen(lineColor(line->color), line->lineWidth / ratio, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        const QList<QPointF> &points = line->lineArray();
+        const Stroke stroke = strokeOf(*line, ratio, m_scale, image.size());
+        painter.setPen(QPen(lineColor(line->color), stroke.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        const QList<QPointF> &points = stroke.points;
         if (points.isEmpty())
             continue;
         QList<QPointF> controls1, controls2;
         computeCatmullRomControlPoints(controls1, controls2, 0.5, points, 0, points.size());
-        QPainterPath path(points.first() * m_scale);
+        QPainterPath path(points.first());
         for (qsizetype i = 1; i < points.size(); ++i)
-            path.cubicTo(controls1.at(i - 1) * m_scale, controls2.at(i - 1) * m_scale,
-                         points.at(i) * m_scale);
+            path.cubicTo(controls1.at(i - 1), controls2.at(i - 1), points.at(i));
         painter.drawPath(path);
     }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CmdDrawLine;
 class PPTModel;
 
 // Main thread.
@@ -63,6 +64,17 @@ public:
     static void computeCatmullRomControlPoints(QList<QPointF> &points1, QList<QPointF> &points2, double alpha,
                                                const QList<QPointF> &points, qsizetype start,
                                                qsizetype length);
+    // A line as the bitmap strokes it: its width divided by ratio, its points multiplied by scale, in
+    // bitmap pixels. The numbers come from any member, so both are bounded to what a bitmap of that
+    // size can show: points to one bitmap side around it (lines on the page stay as they are), the pen
+    // to twice the farthest such a point can be from any pixel, which covers as much of the bitmap as
+    // any wider pen and costs the stroker no more. A value that is not a number takes its low bound.
+    struct Stroke
+    {
+        double width = 0;
+        QList<QPointF> points;
+    };
+    static Stroke strokeOf(const CmdDrawLine &line, double ratio, double scale, const QSizeF &bitmap);
     // The stroke colour of a line's colour name; any unknown name is red.
     static QColor lineColor(const QString &name);
     // The text size on a display: shrinks with the square root of the area below 1440 x 900 points.

@@ -1,12 +1,14 @@
 // The chat against the stand-in school: the real messaging link and object storage, the panels as
 // the classroom hosts them. Text, emoji, an image file and a snip go out and come back as the
-// server's echo; the scripted teacher's messages arrive; a refused upload sends nothing.
+// server's echo; the scripted teacher's messages arrive; a refused upload sends nothing; a member's
+// picture in a vector format or declaring a huge size is never drawn.
 #include "ChatTestSupport.h"
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
 #include "Corvalo/Classroom/Chat/QVChatBodyText.h"
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
 #include "Corvalo/Classroom/Chat/QVChatImageView.h"
 #include "Corvalo/Classroom/Chat/QVChatUploads.h"
+#include "Corvalo/Classroom/Chat/QVPreviewController.h"
 #include "Corvalo/Classroom/Chat/QVSideListModel.h"
 #include "Corvalo/Classroom/Chat/QVSideListPanel.h"
 #include "Corvalo/Classroom/Chat/QVSideTableView.h"
@@ -233,4 +235,57 @@ TEST_F(ChatEndToEndTest, ARefusedUploadLeavesTheRowFailedAndSendsNoChatFrame)
     EXPECT_TRUE(m_school->requests(u"/#storage"_s).isEmpty());
     EXPECT_EQ(m_app->uploadingRows(), QList<qint64>{0});
     EXPECT_EQ(m_app->messageList().size(), 1);
+}
+
+TEST_F(ChatEndToEndTest, AMembersVectorOrHugePictureGetsNoRoomAndIsNeverDrawn)
+{
+    const struct
+    {
+        QString key;
+        QByteArray bytes;
+        bool shown;
+    } pictures[] = {
+        {u"Chat/OSX_AAAA_1.png"_s, chattest::pngBytes(40, 30), true},
+        {u"Chat/OSX_BBBB_2.png"_s, chattest::svgBytes(), false},
+        {u"Chat/OSX_CCCC_3.png"_s, chattest::pngDeclaring(60000, 60000), false},
+        {u"Chat/OSX_DDDD_4.jpg"_s, chattest::jpegDeclaring(60000, 60000), false},
+    };
+    // The pictures are in the image cache, as the loader's download leaves them.
+    for (const auto &picture : pictures) {
+        m_loader->storeData(QVNetwork::fileSiteAddress() + u'/' + picture.key, picture.bytes);
+        m_teacher->chat(picture.key, 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return m_app->messageList().size() == 4; }));
+    m_panel->tableView()->layoutNow();
+    for (const auto &picture : pictures) {
+        SCOPED_TRACE(picture.key.toStdString());
+        const auto message = rowWithBody(picture.key);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->bodySize, picture.shown ? QSizeF(40, 30) : QSizeF(0, 0));
+        // Pictures land when their download ends, not necessarily in the order they were sent.
+        const qsizetype row = m_app->messageList().indexOf(message);
+        auto *cell = static_cast<QVChannelUserCellView *>(m_panel->tableView()->cellForRow(int(row)));
+        ASSERT_NE(cell, nullptr);
+        QVChatImageView *view = cell->imageOrEmoji();
+        if (picture.shown)
+            ASSERT_TRUE(waitFor([&] { return view->image().size() == QSize(40, 30); }));
+        chattest::settlePictureDecoding();
+        EXPECT_EQ(view->image().isNull(), !picture.shown);
+
+        // A click opens the preview only over a picture the row shows.
+        emit view->clicked();
+        std::unique_ptr<QVPreviewController> preview(m_panel->findChild<QVPreviewController *>());
+        EXPECT_EQ(preview != nullptr, picture.shown);
+        // Opened on the address anyway, the preview draws nothing of what the row refused.
+        if (!preview) {
+            preview = std::make_unique<QVPreviewController>(*m_loader);
+            preview->setImageURL(QUrl(QVNetwork::fileSiteAddress() + u'/' + picture.key));
+            preview->presentAsModalWindow(m_panel.get());
+        }
+        ASSERT_TRUE(m_loader->cachedData(preview->imageURL().toString()).has_value());
+        if (picture.shown)
+            ASSERT_TRUE(waitFor([&] { return !preview->image().isNull(); }));
+        chattest::settlePictureDecoding();
+        EXPECT_EQ(preview->image().isNull(), !picture.shown);
+    }
 }

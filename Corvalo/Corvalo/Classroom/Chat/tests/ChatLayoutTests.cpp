@@ -199,3 +199,33 @@ TEST(ChatImages, DecodingIsBounded)
     EXPECT_EQ(QVChatImages::pictureSize(encoded), QSize(5, 6));
     EXPECT_TRUE(QVChatImages::encode(QImage()).isEmpty());
 }
+
+TEST(ChatImages, OnlyTheSendingSidesRasterFormatsAreReadAndWithinTheBounds)
+{
+    QImage bitmap(7, 5, QImage::Format_RGB32);
+    bitmap.fill(Qt::green);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QSize> size;
+    } cases[] = {
+        {"png", pngBytes(40, 30), QSize(40, 30)},
+        {"jpeg", jpegDeclaring(4, 3), QSize(4, 3)},
+        {"gif", gifBytes(), QSize(1, 1)},
+        {"svg", svgBytes(), std::nullopt},
+        {"svg behind an xml declaration", "<?xml version=\"1.0\"?>" + svgBytes(), std::nullopt},
+        {"bmp", encoded(bitmap, "BMP"), std::nullopt},
+        {"png declaring 60000 x 60000", pngDeclaring(60000, 60000), std::nullopt},
+        {"png declaring 9000 x 10", pngDeclaring(9000, 10), std::nullopt},
+        {"jpeg declaring 60000 x 60000", jpegDeclaring(60000, 60000), std::nullopt},
+        {"jpeg declaring 7000 x 7000", jpegDeclaring(7000, 7000), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(QVChatImages::pictureSize(c.bytes), c.size) << c.name;
+        EXPECT_EQ(QVChatImages::decode(c.bytes).size(), c.size.value_or(QSize(0, 0))) << c.name;
+    }
+    // At the bounds, the rewritten headers are read.
+    EXPECT_EQ(QVChatImages::pictureSize(pngDeclaring(6000, 6000)), QSize(6000, 6000));
+    EXPECT_EQ(QVChatImages::pictureSize(jpegDeclaring(6000, 6000)), QSize(6000, 6000));
+}

@@ -2,15 +2,19 @@
 // the panels ask for, messages and members made in one line, and waiting on the event loop.
 #pragma once
 
+#include "Corvalo/Classroom/Chat/QVChatImages.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/Models/QVMessageModel.h"
+#include "Foundation/NSData/NSData+WJHash.h"
 #include "QVAppFixture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QJsonObject>
+#include <QtEndian>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -84,20 +88,69 @@ inline std::shared_ptr<QVMessageModel> message(qint64 type, const QString &body,
     return m;
 }
 
+inline QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 inline QByteArray pngBytes(int width, int height, QColor colour = QColor(0x3c, 0x8c, 0xe6))
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    return encoded(image, "PNG");
+}
+
+// The same picture with its header rewritten to declare another size; the data stays tiny.
+inline QByteArray pngDeclaring(int width, int height)
+{
+    QByteArray bytes = pngBytes(4, 3);
+    // IHDR follows the 8-byte signature: length, type, width, height, ..., CRC over type and data.
+    qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
+    qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
+    qToBigEndian<quint32>(WJ::wj_crc32(bytes.sliced(12, 17)), bytes.data() + 29);
     return bytes;
+}
+
+inline QByteArray jpegDeclaring(int width, int height)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray bytes = encoded(image, "JPEG");
+    // The frame header: FFC0, length, precision, height, width.
+    const qsizetype frame = bytes.indexOf(QByteArrayView("\xFF\xC0", 2));
+    qToBigEndian<quint16>(quint16(height), bytes.data() + frame + 5);
+    qToBigEndian<quint16>(quint16(width), bytes.data() + frame + 7);
+    return bytes;
+}
+
+// A one-pixel GIF.
+inline QByteArray gifBytes()
+{
+    return QByteArray::fromHex(
+        "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+}
+
+// A few hundred bytes of vector picture declaring a modest size.
+inline QByteArray svgBytes()
+{
+    return QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="150">)"
+                      R"(<rect width="200" height="150" fill="#3c8ce6"/></svg>)");
 }
 
 inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(done, timeoutMs);
+}
+
+// Lets every picture decoding that has started hand its result over.
+inline void settlePictureDecoding()
+{
+    QVChatImages::decodingQueue().waitForDone();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 // A QVApp, an image cache and recording services for each test.

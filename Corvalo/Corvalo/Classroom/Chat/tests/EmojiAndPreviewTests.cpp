@@ -1,4 +1,5 @@
-// The emoji (our own GIFs, shared animations), the picker, and the image preview's zoom.
+// The emoji (our own GIFs, shared animations), the picker, the image preview's zoom, and chat
+// pictures decoded off the main thread.
 #include "ChatTestSupport.h"
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 
 using namespace chattest;
 
@@ -42,6 +45,37 @@ TEST(Emoji, AnimationsAreLoadedOnceAndShared)
 }
 
 namespace {
+
+// Holds every worker of the chat pictures' decoding queue until released, so that decoding waits.
+class BusyDecodingQueue
+{
+public:
+    BusyDecodingQueue() : m_workers(QVChatImages::decodingQueue().maxThreadCount())
+    {
+        for (int i = 0; i < m_workers; ++i)
+            QVChatImages::decodingQueue().start([this] {
+                m_started.release();
+                m_gate.acquire();
+            });
+        m_started.acquire(m_workers);
+    }
+    ~BusyDecodingQueue()
+    {
+        release();
+        // The held workers still touch the semaphores on their way out.
+        QVChatImages::decodingQueue().waitForDone();
+    }
+    void release()
+    {
+        m_gate.release(m_workers);
+        m_workers = 0;
+    }
+
+private:
+    int m_workers;
+    QSemaphore m_started;
+    QSemaphore m_gate;
+};
 
 class PickerTest : public ChatTest
 {
@@ -104,7 +138,7 @@ TEST_F(PickerTest, TwoZoomInsGive144AroundTheSameCentre)
     QVPreviewController preview(loader());
     preview.setImageURL(QUrl(address(u"Chat/p.png"_s)));
     preview.presentAsModalWindow(&m_host);
-    ASSERT_FALSE(preview.image().isNull());
+    ASSERT_TRUE(waitFor([&] { return !preview.image().isNull(); }));
     const QRectF start = preview.imageFrame();
     preview.zoomInButton()->click();
     preview.zoomInButton()->click();
@@ -133,6 +167,7 @@ TEST_F(PickerTest, AnAddressNeverCachedOpensAnEmptyPreview)
     preview->setImageURL(QUrl(address(u"Chat/never.png"_s)));
     preview->presentAsModalWindow(&m_host);
     EXPECT_TRUE(preview->isVisible());
+    settlePictureDecoding();
     EXPECT_TRUE(preview->image().isNull());
     preview->close();
     ASSERT_TRUE(waitFor([&] { return guard.isNull(); }));
@@ -150,10 +185,50 @@ TEST_F(PickerTest, ClickingAChatImageOpensItsPreview)
     QVPreviewController *preview = m_host.findChild<QVPreviewController *>();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->imageURL(), QUrl(address(key)));
-    EXPECT_EQ(preview->image().size(), QSize(80, 60));
+    EXPECT_TRUE(waitFor([&] { return preview->image().size() == QSize(80, 60); }));
     delete preview;
 
     cell.setMessageModel(message(6, u"666"_s, {72, 72}));
     emit cell.imageOrEmoji()->clicked();
     EXPECT_EQ(m_host.findChild<QVPreviewController *>(), nullptr);
+}
+
+TEST_F(PickerTest, ChatPicturesAreDecodedOffTheMainThread)
+{
+    const QString key = u"Chat/queued.png"_s;
+    loader().storeData(address(key), pngBytes(80, 60));
+    QVChannelUserCellView cell(QVChatRowContext{&app(), &loader(), nullptr, &ChatTest::fileSite}, &m_host);
+    cell.resize(260, 100);
+    QVChatImageView *view = cell.imageOrEmoji();
+    QVPreviewController preview(loader());
+    {
+        BusyDecodingQueue busy;
+        QSignalSpy loaded(view, &QVChatImageView::imageLoaded);
+        cell.setMessageModel(message(1, key, {80, 60}, u"school-msg-4"_s));
+        ASSERT_TRUE(loaded.wait());
+        EXPECT_TRUE(view->image().isNull()) << "the bytes are there, their decoding waits for the queue";
+        preview.setImageURL(QUrl(address(key)));
+        preview.presentAsModalWindow(&m_host);
+        EXPECT_TRUE(preview.isVisible());
+        EXPECT_TRUE(preview.image().isNull());
+        auto *closed = new QVPreviewController(loader());
+        closed->setImageURL(QUrl(address(key)));
+        closed->presentAsModalWindow(&m_host);
+        delete closed; // its picture lands after it is gone
+        busy.release();
+        EXPECT_TRUE(waitFor([&] { return view->image().size() == QSize(80, 60); }));
+        EXPECT_TRUE(waitFor([&] { return preview.image().size() == QSize(80, 60); }));
+    }
+    {
+        // The row shows an emoji before its earlier picture is decoded: the picture never lands.
+        BusyDecodingQueue busy;
+        QSignalSpy loaded(view, &QVChatImageView::imageLoaded);
+        cell.setMessageModel(message(1, key, {80, 60}, u"school-msg-5"_s));
+        ASSERT_TRUE(loaded.wait());
+        cell.setMessageModel(message(6, u"666"_s, {72, 72}));
+        busy.release();
+        settlePictureDecoding();
+        EXPECT_TRUE(view->image().isNull());
+        EXPECT_EQ(view->emoji(), QVEmojiLibrary::shared().movie(u"666"_s));
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -165,6 +166,60 @@ TEST_F(PlacedDrawView, TextsAreRedWithTheirPointAtTheTopLeft)
     EXPECT_GT(red, 50);
     EXPECT_EQ(above, 0);
     EXPECT_EQ(left, 0);
+}
+
+TEST_F(PlacedDrawView, HostileNumbersAreBoundedToWhatTheBitmapCanShow)
+{
+    // Body 1280 x 720 into a 640 x 360 bitmap: scale 0.5, ratio 2.
+    const QSizeF bitmap(640, 360);
+    const double diagonal = std::hypot(640, 360);
+    const double huge = 9e18;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto line = std::make_shared<CmdDrawLine>();
+    line->lineWidth = 20;
+    line->lineArray() = {QPointF(100, 100), QPointF(600, 100), QPointF(1280, 720)};
+    QVDrawView::Stroke stroke = QVDrawView::strokeOf(*line, 2, 0.5, bitmap);
+    EXPECT_EQ(stroke.width, 10) << "what a page shows stays as it is";
+    EXPECT_EQ(stroke.points, (QList<QPointF>{QPointF(50, 50), QPointF(300, 50), QPointF(640, 360)}));
+
+    line->lineArray() = {QPointF(-huge, huge), QPointF(1e7, -1e7), QPointF(nan, 3000), QPointF(-2000, inf)};
+    for (const double width : {1e6, huge, inf, -1e6, nan}) {
+        line->lineWidth = width;
+        stroke = QVDrawView::strokeOf(*line, 2, 0.5, bitmap);
+        EXPECT_GE(stroke.width, 0) << width;
+        EXPECT_LE(stroke.width, 4 * diagonal) << width;
+        ASSERT_EQ(stroke.points.size(), 4);
+        for (const QPointF &p : stroke.points) {
+            EXPECT_TRUE(p.x() >= -640 && p.x() <= 1280 && p.y() >= -360 && p.y() <= 720)
+                << p.x() << " " << p.y();
+        }
+    }
+}
+
+TEST_F(PlacedDrawView, BoundedStrokesPaintWhatTheirNumbersWould)
+{
+    const auto render = [&](double width, const QList<QPointF> &points) {
+        auto model = message(1280, 720);
+        addLine(*model, QStringLiteral("blue"), width, points);
+        view.drawLineAndTextWith(model);
+        return view.bitmap();
+    };
+    // A pen wider than any distance on the page covers all of it, wherever its points are.
+    const QImage covered = render(1e6, {QPointF(-1e7, 300), QPointF(640, 9e6), QPointF(1e7, -3e6),
+                                        QPointF(200, 200), QPointF(-5e6, -5e6)});
+    ASSERT_EQ(covered.size(), QSize(640, 360));
+    int uncovered = 0;
+    for (int y = 0; y < covered.height(); ++y)
+        for (int x = 0; x < covered.width(); ++x)
+            uncovered += covered.pixelColor(x, y) != QColor(Qt::blue);
+    EXPECT_EQ(uncovered, 0);
+
+    // A line that runs far off the page paints the page as a line to its edge's neighbourhood does.
+    EXPECT_EQ(render(20, {QPointF(200, 200), QPointF(1e9, 200)}),
+              render(20, {QPointF(200, 200), QPointF(2560, 200)}));
+    EXPECT_EQ(render(20, {QPointF(-1e9, -1e9), QPointF(1e9, -1e9)}), render(0, {}))
+        << "a line far beyond the page paints nothing on it";
 }
 
 TEST(QVDrawViewLifecycle, RendersOnChangeAndResizeButNeverWhileNothingChanges)
