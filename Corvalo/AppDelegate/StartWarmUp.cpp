@@ -6,15 +6,49 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
+#include <memory>
+
+namespace {
+
+std::shared_future<void> &fontConfigurationRead()
+{
+    static std::shared_future<void> read;
+    return read;
+}
+
+} // namespace
+
+void startFontConfigurationWarmUp()
+{
+    auto done = std::make_shared<std::promise<void>>();
+    fontConfigurationRead() = done->get_future().share();
+    // Parsing the configuration files is most of the first font lookup; Qt finds it loaded.
+    dispatchToGlobalQueue([done] {
+        FcInit();
+        done->set_value();
+    });
+}
+
 void startWarmUp()
 {
     // Qt guards both with its own locks: a main-thread user that comes first waits for the pool thread
     // instead of doing the work a second time.
-    dispatchToGlobalQueue([] {
+    dispatchToGlobalQueue([read = fontConfigurationRead()] {
+        if (read.valid())
+            read.wait();
         // The first text field's font lookup reads the whole font configuration.
         QFontDatabase::families();
         // The first request loads the TLS backend and OpenSSL and builds the default configuration.
         if (QSslSocket::supportsSsl())
             QSslConfiguration::defaultConfiguration();
     });
+}
+
+void awaitFontConfiguration()
+{
+    if (fontConfigurationRead().valid())
+        fontConfigurationRead().wait();
 }
