@@ -3,6 +3,7 @@
 #include "Platform/Foundation/GlobalQueue.h"
 
 #include <QFontDatabase>
+#include <QNetworkInformation>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -44,6 +45,9 @@ void startWarmUp()
         // The first request loads the TLS backend and OpenSSL and builds the default configuration.
         if (QSslSocket::supportsSsl())
             QSslConfiguration::defaultConfiguration();
+        // The network status plugins (the glib one brings GIO) load with the list of backends: the
+        // monitor that starts once launched finds them loaded.
+        QNetworkInformation::availableBackends();
     });
 }
 
