@@ -35,13 +35,16 @@ void startFontConfigurationWarmUp()
 
 void startWarmUp()
 {
-    // Qt guards both with its own locks: a main-thread user that comes first waits for the pool thread
-    // instead of doing the work a second time.
+    // Qt guards each with its own locks: a main-thread user that comes first waits for the pool thread
+    // instead of doing the work a second time. The fonts go first, for the login window; the rest, for
+    // the first request and the network status monitor, beside them.
     dispatchToGlobalQueue([read = fontConfigurationRead()] {
         if (read.valid())
             read.wait();
         // The first text field's font lookup reads the whole font configuration.
         QFontDatabase::families();
+    });
+    dispatchToGlobalQueue([] {
         // The first request loads the TLS backend and OpenSSL and builds the default configuration.
         if (QSslSocket::supportsSsl())
             QSslConfiguration::defaultConfiguration();
