@@ -25,6 +25,7 @@ int main(int argc, char *argv[])
 {
     // Qt WebEngine reads its custom schemes before the application exists.
     QVRegisterCoursewareScheme();
+    startFontConfigurationWarmUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QVApp::appBundleName());
     QApplication::setOrganizationDomain(QVApp::appBundleID());
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     state.setWindowFactory(&windows);
     // The windows hand over to each other and every quit is asked for, so no last close quits by itself.
     QApplication::setQuitOnLastWindowClosed(false);
+    awaitFontConfiguration();
     if (QWidget *login = state.loginWC())
         login->show();
 

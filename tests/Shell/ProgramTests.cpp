@@ -51,6 +51,25 @@ protected:
         return QTest::qWaitFor([&] { return dayFile().contains(text); }, timeoutMs);
     }
 
+    // The files the loader opens while the program starts, checks its launch and quits.
+    QString startupLoaderTrace()
+    {
+        const QString trace = home.filePath(QStringLiteral("loader"));
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), trace);
+        auto program = start({QStringLiteral("--startup-check")});
+        EXPECT_TRUE(program->waitForFinished(30000));
+        EXPECT_EQ(program->exitCode(), 0);
+        // The loader writes one file per process, named after its id.
+        QString loaded;
+        for (const QString &name : QDir(home.path()).entryList({QStringLiteral("loader.*")}, QDir::Files)) {
+            QFile file(home.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                loaded += QString::fromUtf8(file.readAll());
+        }
+        return loaded;
+    }
+
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
@@ -77,23 +96,23 @@ TEST_F(ProgramTest, StartsWritesItsStartUpLinesAndQuitsInOrder)
 // The stream player's libraries and OpenSSL's legacy ciphers wait for their first user.
 TEST_F(ProgramTest, StartsWithoutTheLibrariesOnlyLaterUsersNeed)
 {
-    const QString trace = home.filePath(QStringLiteral("loader"));
-    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-    environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), trace);
-    auto program = start({QStringLiteral("--startup-check")});
-    ASSERT_TRUE(program->waitForFinished(30000));
-    ASSERT_EQ(program->exitCode(), 0);
-
-    // The loader writes one file per process, named after its id.
-    QString loaded;
-    for (const QString &name : QDir(home.path()).entryList({QStringLiteral("loader.*")}, QDir::Files)) {
-        QFile file(home.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        loaded += QString::fromUtf8(file.readAll());
-    }
+    const QString loaded = startupLoaderTrace();
     ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets"))) << "no loader trace";
     for (const QString &library : {QStringLiteral("libvlc"), QStringLiteral("ossl-modules/legacy")})
         EXPECT_FALSE(loaded.contains(library)) << library.toStdString();
+}
+
+// The program carries the build's own code: a library of the build loaded beside it would be a second
+// copy of that code with its own state (log level, loggers, shared managers).
+TEST_F(ProgramTest, LoadsNoneOfTheBuildsOwnLibraries)
+{
+    const QString loaded = startupLoaderTrace();
+    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Widgets"))) << "no loader trace";
+    const QRegularExpression ownLibrary(
+        QStringLiteral("calling init: %1/\\S+")
+            .arg(QRegularExpression::escape(QStringLiteral(CORVALO_LIBRARY_DIR))));
+    const QRegularExpressionMatch match = ownLibrary.match(loaded);
+    EXPECT_FALSE(match.hasMatch()) << match.captured().toStdString();
 }
 
 TEST_F(ProgramTest, SecondProcessHandsItsUrlToTheFirstAndSigtermQuitsInOrder)

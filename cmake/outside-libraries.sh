@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Writes a linker response file naming the shared libraries from outside the build tree that a program
-# and the build's own libraries it loads ask for by name (their DT_NEEDED entries): a bare program linked
-# with it loads what the program loads at start, less the build's own code.
-# Usage: outside-libraries.sh <program> <build tree> <output> [name pattern]
-# With a pattern (an extended regular expression on the file name), only the matching libraries.
+# Writes a linker response file naming the shared libraries from outside the build tree that the given
+# binaries and the build's own libraries they load ask for by name (their DT_NEEDED entries): a program
+# linked with it loads what those binaries load, less the build's own code.
+# Usage: outside-libraries.sh <build tree> <output> <name pattern> <binary>...
+# The pattern (an extended regular expression on the file name) keeps only the matching libraries.
 set -euo pipefail
-program=$1
-tree=$(realpath "$2")
-output=$3
-pattern=${4:-.}
+tree=$(realpath "$1")
+output=$2
+pattern=$3
+shift 3
 
 declare -A paths
-while read -r name _ path _; do
-    [ -n "$path" ] && [ "$path" != "not" ] && paths[$name]=$path
-done < <(ldd "$program" | grep '=>')
+for binary in "$@"; do
+    while read -r name _ path _; do
+        [ -n "$path" ] && [ "$path" != "not" ] && paths[$name]=$path
+    done < <(ldd "$binary" | grep '=>')
+done
 
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 
 declare -A visited outside
-pending=("$program")
+pending=("$@")
 while [ ${#pending[@]} -gt 0 ]; do
     current=${pending[0]}
     pending=("${pending[@]:1}")
