@@ -121,6 +121,33 @@ TEST_F(ClassroomEntryTest, JoinAfterReconnectWhileOpenPostsRestartOnceAndOpensNo
     EXPECT_EQ(requestCount(u"/rest/v1/channelAuth"_s), 1);
 }
 
+TEST_F(ClassroomEntryTest, TheRoadLivesAsLongAsTheClassroomItOpenedNotItsEntryWindow)
+{
+    for (const bool timetable : {true, false}) {
+        SCOPED_TRACE(timetable ? "timetable" : "login window");
+        auto entryWindow = std::make_unique<FakeEntryWindow>(timetable);
+        QPointer<QVClassroomEntry> road;
+        QVClassroomEntry::of(road, *entryWindow, *m_app, *m_link, &entryWindow->window);
+        enter(u"10001"_s, u"5001"_s);
+        road->showClassroom();
+        ASSERT_TRUE(waitFor([&] { return m_app->isOpened() && road->isHandedOver(); }, 10000));
+        const int restarts = m_restarts.count;
+
+        // The entry window goes; the next join confirmation still refreshes the open classroom.
+        entryWindow.reset();
+        m_messaging->dropAll();
+        EXPECT_TRUE(waitFor([&] { return m_restarts.count == restarts + 1; }, 10000));
+
+        // Leaving closes the classroom window, and the road goes with it.
+        const QPointer<QWidget> classroom = m_app->classWC();
+        m_app->setIsOpened(false);
+        m_link->executeDisconnectServer();
+        classroom->close();
+        EXPECT_TRUE(waitFor([&] { return !classroom && !road; }));
+        m_app->setClassWC(nullptr);
+    }
+}
+
 TEST_F(ClassroomEntryTest, EnteringTwiceSendsEachEntryRequestOncePerEntry)
 {
     enterClassroom(0);
