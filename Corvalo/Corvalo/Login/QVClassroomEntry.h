@@ -53,11 +53,11 @@ public:
     static QVClassroomEntry &of(QPointer<QVClassroomEntry> &kept, QVClassroomEntryDelegate &delegate,
                                 QVApp &app, IMManager &link, QObject *owner);
 
-    // Both only before the hand-over.
-    // The login window: copies the launch parameters into QVApp, then authorises.
+    // The login window, before the hand-over: copies the launch parameters into QVApp, then
+    // authorises.
     void showClassroom();
-    // The timetable (its page, the search, a URL-scheme launch): authorises with the fields QVApp
-    // already holds. The timetable's overlay goes up first unless it is there.
+    // The timetable (its page, the search, a URL-scheme launch), before the hand-over: authorises
+    // with the fields QVApp already holds. The timetable's overlay goes up first unless it is there.
     void loginAuth();
 
     // From the authorisation request until its refusal or the classroom window is shown.
