@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     // Each window by one line; the first login window is the program's first window.
     QVApp &state = QVApp::sharedApp();
     QVWindowRegistry windows;
-    QVEntryServices entry(state, windows);
+    QVEntryServices entry(state, windows, &IMManager::sharedIM);
     windows.registerWindow(QStringLiteral("Login"), [&] { return entry.loginWindow(); });
     windows.registerWindow(QStringLiteral("Update"), [&] { return entry.updateWindow(); });
     windows.registerWindow(QStringLiteral("Timetable"), [&] {

@@ -34,6 +34,7 @@ class NullServices final : public QVClassroomMessaging,
 public:
     explicit NullServices(AVManager &av) : m_av(av) {}
     int connectStatus() const override { return 1; }
+    bool isJoined() const override { return true; }
     void socketConnectHost() override {}
     void quit() override {}
     void executeDisconnectServer() override {}

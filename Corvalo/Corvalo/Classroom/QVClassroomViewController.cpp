@@ -229,7 +229,6 @@ void QVClassroomViewController::viewDidLoad()
     m_appVersion->setText(u"V%1"_s.arg(QVApp::appVersion()));
     m_appVersion->setToolTip(u"Version:%1 Build:%2"_s.arg(QVApp::appVersion(), QVApp::appBuildVersion()));
     m_session->load();
-    m_presence->setIdentity(m_app.channelID(), m_app.openID());
     setupUI();
     updateUI();
     // "Restart": a second entry refreshed the lists.

@@ -10,17 +10,27 @@
 #include <QJsonObject>
 #include <QWidget>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 QVClassroomEntry::QVClassroomEntry(QVClassroomEntryDelegate &delegate, QVApp &app, IMManager &link,
                                    QObject *parent)
-    : QObject(parent), m_delegate(delegate), m_app(app), m_link(link)
+    : QObject(parent), m_delegate(&delegate), m_app(app), m_link(link)
 {}
 
 QVClassroomEntry::~QVClassroomEntry()
 {
     // The link may be calling joinChannel() on its thread right now: wait for it before anything goes.
     m_token.revoke();
+}
+
+QVClassroomEntry &QVClassroomEntry::of(QPointer<QVClassroomEntry> &kept, QVClassroomEntryDelegate &delegate,
+                                       QVApp &app, IMManager &link, QObject *owner)
+{
+    if (!kept || kept->isHandedOver())
+        kept = new QVClassroomEntry(delegate, app, link, owner);
+    return *kept;
 }
 
 void QVClassroomEntry::showClassroom()
@@ -32,7 +42,7 @@ void QVClassroomEntry::showClassroom()
 void QVClassroomEntry::loginAuth()
 {
     m_entering = true;
-    m_delegate.showEntryOverlay();
+    m_delegate->showEntryOverlay();
     const QPointer<QVClassroomEntry> self(this);
     QVNetwork::loginAuthSuccess(
         [self](const QJsonValue &answer) {
@@ -66,8 +76,11 @@ void QVClassroomEntry::authorised(const QJsonValue &answer)
 void QVClassroomEntry::refused(const QString &message)
 {
     m_entering = false;
-    m_delegate.hideEntryOverlay();
-    m_delegate.showEntryAlert(failureTitle(), message);
+    // An answer that comes after the classroom opened has no entry window to tell.
+    if (!m_delegate)
+        return;
+    m_delegate->hideEntryOverlay();
+    m_delegate->showEntryAlert(failureTitle(), message);
 }
 
 void QVClassroomEntry::joinChannel(const QJsonObject &)
@@ -86,13 +99,15 @@ void QVClassroomEntry::entryRequestsEnded()
         NotificationCenter::defaultCenter().post(u"Restart"_s);
         return;
     }
-    openClassroom();
+    // Its classroom was left and is on its way out: this road opens no other.
+    if (m_delegate)
+        openClassroom();
 }
 
 void QVClassroomEntry::openClassroom()
 {
     m_app.setIsOpened(true);
-    const bool fromTimetable = m_delegate.isTimetableEntry();
+    const bool fromTimetable = m_delegate->isTimetableEntry();
     // Every entry from the timetable opens a new classroom window.
     if (fromTimetable)
         m_app.setClassWC(nullptr);
@@ -101,11 +116,14 @@ void QVClassroomEntry::openClassroom()
         QVLogError("教室窗口无法创建");
         return;
     }
-    if (classroom->window() == m_delegate.entryWindow())
+    if (classroom->window() == m_delegate->entryWindow())
         return;
     m_entering = false;
-    m_delegate.hideEntryOverlay();
-    m_delegate.closeEntryWindow();
+    // The classroom keeps the road from here on; the entry window may go as it closes.
+    QVClassroomEntryDelegate *entryWindow = std::exchange(m_delegate, nullptr);
+    setParent(classroom->window());
+    entryWindow->hideEntryOverlay();
+    entryWindow->closeEntryWindow();
     classroom->show();
     classroom->raise();
     classroom->activateWindow();

@@ -1,6 +1,8 @@
 // The hand-over from an entry window (login or timetable) to the classroom: the classroom
 // authorisation, the messaging link's login and join, the entry requests, then the classroom window
-// or, while a classroom is open, the notification "Restart".
+// or, while a classroom is open, the notification "Restart". The road that opens a classroom window
+// moves into it: every later join confirmation of the link (a reconnect, a restart) refills the
+// lists of that classroom for as long as it lives, whatever became of the entry window.
 #pragma once
 
 #include "Corvalo/QVAppManager/IMManager/IMManagerDelegate.h"
@@ -41,19 +43,27 @@ class QVClassroomEntry : public QObject, public IMManagerDelegate
     Q_OBJECT
 
 public:
-    // The delegate, the state and the link outlive the entry.
-    QVClassroomEntry(QVClassroomEntryDelegate &delegate, QVApp &app, IMManager &link,
-                     QObject *parent = nullptr);
+    // The state and the link outlive the entry; the delegate outlives it or its hand-over. Made on
+    // the heap: the classroom window it opens becomes its parent.
+    QVClassroomEntry(QVClassroomEntryDelegate &delegate, QVApp &app, IMManager &link, QObject *parent);
     ~QVClassroomEntry() override;
 
-    // The login window: copies the launch parameters into QVApp, then authorises.
+    // An entry window's road: the one it keeps, or a new one owned by `owner` once the kept one
+    // went or was handed over to the classroom it opened.
+    static QVClassroomEntry &of(QPointer<QVClassroomEntry> &kept, QVClassroomEntryDelegate &delegate,
+                                QVApp &app, IMManager &link, QObject *owner);
+
+    // The login window, before the hand-over: copies the launch parameters into QVApp, then
+    // authorises.
     void showClassroom();
-    // The timetable (its page, the search, a URL-scheme launch): authorises with the fields QVApp
-    // already holds. The timetable's overlay goes up first unless it is there.
+    // The timetable (its page, the search, a URL-scheme launch), before the hand-over: authorises
+    // with the fields QVApp already holds. The timetable's overlay goes up first unless it is there.
     void loginAuth();
 
     // From the authorisation request until its refusal or the classroom window is shown.
     bool isEntering() const { return m_entering; }
+    // The road opened a classroom window and belongs to it; its entry window needs a new road.
+    bool isHandedOver() const { return !m_delegate; }
 
     // Link thread: every join confirmation of the channel.
     void joinChannel(const QJsonObject &answer) override;
@@ -68,7 +78,7 @@ private:
     void entryRequestsEnded();
     void openClassroom();
 
-    QVClassroomEntryDelegate &m_delegate;
+    QVClassroomEntryDelegate *m_delegate; // none once handed over to the classroom
     QVApp &m_app;
     IMManager &m_link;
     bool m_entering = false;

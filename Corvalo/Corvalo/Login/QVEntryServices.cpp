@@ -3,7 +3,6 @@
 #include "QVLoginViewController.h"
 
 #include "Corvalo/Login/QVLoginClassroomEntry.h"
-#include "Corvalo/QVAppManager/IMManager/IMManager.h"
 
 #include "Corvalo/Update/QVUpdateViewController.h"
 
@@ -13,9 +12,9 @@
 #include <QPointer>
 #include <QUrl>
 
-QVEntryServices::QVEntryServices(QVApp &app, QVWindowFactory &windows)
-    : m_app(app), m_windows(windows), m_mounter(QVDiskImageMounter::Tool::fromConfig()),
-      m_updateServices(app, m_mounter)
+QVEntryServices::QVEntryServices(QVApp &app, QVWindowFactory &windows, std::function<IMManager &()> link)
+    : m_app(app), m_windows(windows), m_link(std::move(link)),
+      m_mounter(QVDiskImageMounter::Tool::fromConfig()), m_updateServices(app, m_mounter)
 {}
 
 QWidget *QVEntryServices::loginWindow()
@@ -30,8 +29,7 @@ QWidget *QVEntryServices::loginWindow()
                                                  if (m_enterClassroom)
                                                      m_enterClassroom();
                                                  else if (*login)
-                                                     QVLoginClassroomEntry::enter(**login, m_app,
-                                                                                  IMManager::sharedIM());
+                                                     QVLoginClassroomEntry::enter(**login, m_app, m_link());
                                              },
                                              [](const QUrl &url) { QDesktopServices::openUrl(url); }};
     QWidget *window = QVLoginViewController::instantiateInitialController(services);

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class IMManager;
 class QVApp;
 class QVWindowFactory;
 class QWidget;
@@ -17,7 +18,8 @@ class QWidget;
 class QVEntryServices
 {
 public:
-    QVEntryServices(QVApp &app, QVWindowFactory &windows);
+    // The messaging link is asked for at the first classroom entry.
+    QVEntryServices(QVApp &app, QVWindowFactory &windows, std::function<IMManager &()> link);
 
     // The classroom entry of a stored launch; installed with the classroom's entry road.
     void setEnterClassroom(std::function<void()> enter) { m_enterClassroom = std::move(enter); }
@@ -29,6 +31,7 @@ public:
 private:
     QVApp &m_app;
     QVWindowFactory &m_windows;
+    std::function<IMManager &()> m_link;
     QVNetworkLoginRequests m_requests;
     QVKeychainPasswordStore m_keychain;
     QVDiskImageMounter m_mounter;

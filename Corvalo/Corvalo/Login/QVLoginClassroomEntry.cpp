@@ -3,21 +3,26 @@
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/Login/QVLoginViewController.h"
 
-QVLoginClassroomEntry::QVLoginClassroomEntry(QVLoginViewController &login, QVApp &app, IMManager &link)
-    : QObject(&login), m_login(&login), m_entry(*this, app, link, this)
+QVLoginClassroomEntry::QVLoginClassroomEntry(QVLoginViewController &login) : QObject(&login), m_login(&login)
 {}
 
 void QVLoginClassroomEntry::enter(QVLoginViewController &login, QVApp &app, IMManager &link)
 {
     auto *entry = login.findChild<QVLoginClassroomEntry *>(QString(), Qt::FindDirectChildrenOnly);
     if (!entry)
-        entry = new QVLoginClassroomEntry(login, app, link);
-    entry->m_entry.showClassroom();
+        entry = new QVLoginClassroomEntry(login);
+    QVClassroomEntry::of(entry->m_entry, *entry, app, link, entry).showClassroom();
 }
 
 QWidget *QVLoginClassroomEntry::entryWindow() const
 {
     return m_login ? m_login->window() : nullptr;
+}
+
+void QVLoginClassroomEntry::hideEntryOverlay()
+{
+    if (m_login)
+        m_login->restoreLoginButton();
 }
 
 void QVLoginClassroomEntry::showEntryAlert(const QString &title, const QString &message)

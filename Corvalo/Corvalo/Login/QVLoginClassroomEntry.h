@@ -1,5 +1,6 @@
 // The login window's side of the classroom entry: the entry road asks the login window for its
-// window, its alerts and its closing. Made on the first entry and kept as the window's child.
+// window, its alerts, its login button and its closing. Made on the first entry and kept as the
+// window's child; the road it makes moves into the classroom it opens.
 #pragma once
 
 #include "Corvalo/Login/QVClassroomEntry.h"
@@ -19,12 +20,14 @@ public:
 
     bool isTimetableEntry() const override { return false; }
     QWidget *entryWindow() const override;
+    // The road ended without a classroom: the login button is usable again.
+    void hideEntryOverlay() override;
     void showEntryAlert(const QString &title, const QString &message) override;
     void closeEntryWindow() override;
 
 private:
-    QVLoginClassroomEntry(QVLoginViewController &login, QVApp &app, IMManager &link);
+    explicit QVLoginClassroomEntry(QVLoginViewController &login);
 
-    QPointer<QWidget> m_login;
-    QVClassroomEntry m_entry;
+    QPointer<QVLoginViewController> m_login;
+    QPointer<QVClassroomEntry> m_entry;
 };

@@ -22,11 +22,12 @@ QString QVDigitPrefix(const QString &text)
 
 QString QVLoginInputTip(qint64 type, const QString &name, const QString &secret)
 {
-    if (name.isEmpty())
+    // Only white space counts as empty.
+    if (WJ::wj_isEmpty(name))
         return type == 1 ? u"请输入您的手机号码！"_s : u"请输入您的账号！"_s;
     if (type == 1 && !WJ::wj_isMobileNumber(name))
         return u"请输入正确的手机号码！"_s;
-    if (secret.isEmpty())
+    if (WJ::wj_isEmpty(secret))
         return type == 1 ? u"请输入手机验证码!"_s : u"请输入您的密码！"_s;
     return {};
 }
@@ -35,7 +36,7 @@ QString QVCodeRequestTip(const QString &number)
 {
     if (WJ::wj_isMobileNumber(number))
         return {};
-    return number.isEmpty() ? u"请输入您的手机号码！"_s : u"请输入正确的手机号码！"_s;
+    return WJ::wj_isEmpty(number) ? u"请输入您的手机号码！"_s : u"请输入正确的手机号码！"_s;
 }
 
 QVUpdateDecision QVDecideUpdate(const QJsonValue &answer, const QString &storedIV, const QString &appKey)

@@ -69,6 +69,8 @@ public:
     void timerAciton();
     void showTimetable();
     void showClassroom();
+    // Enabled and titled "登录" again.
+    void restoreLoginButton();
 
     const QVLoginSession &session() const { return m_session; }
     QVLoginSupportTools &supportTools() const { return *m_tools; }
@@ -122,7 +124,6 @@ private:
     void placeVerifyView();
     void loginAnswered(const QJsonValue &answer, const QString &name, const QString &secret, qint64 type,
                        const QString &launchParameters);
-    void restoreLoginButton();
     // A click on the greyed login button: the tip of the missing field.
     void loginRefused();
     void checkForUpdate();

@@ -57,7 +57,7 @@ static void initTimetableResources()
 
 QVTimetableViewController::QVTimetableViewController(QVApp &app, IMManager &link, QVImageLoader &images,
                                                      QWidget *parent)
-    : QVViewController(parent), m_app(app), m_images(images), m_entry(*this, app, link), m_search(*this, app)
+    : QVViewController(parent), m_app(app), m_link(link), m_images(images), m_search(*this, app)
 {
     initTimetableResources();
     initUI();
@@ -274,7 +274,7 @@ void QVTimetableViewController::placeCentred(const QSize &size)
 
 void QVTimetableViewController::loginAuth()
 {
-    m_entry.loginAuth();
+    entry().loginAuth();
 }
 
 void QVTimetableViewController::showEntryOverlay()

@@ -64,7 +64,8 @@ public:
     void mouseEntered();
     void mouseExited();
 
-    QVClassroomEntry &entry() { return m_entry; }
+    // The road of the next entry from this window.
+    QVClassroomEntry &entry() { return QVClassroomEntry::of(m_entry, *this, m_app, m_link, this); }
     QVClassroomSearch &search() { return m_search; }
     QWebEngineView *webView() const { return m_webView; }
     WKJSBridge *bridge() const { return m_bridge.get(); }
@@ -115,8 +116,9 @@ private:
     void placeCentred(const QSize &size);
 
     QVApp &m_app;
+    IMManager &m_link;
     QVImageLoader &m_images;
-    QVClassroomEntry m_entry;
+    QPointer<QVClassroomEntry> m_entry;
     QVClassroomSearch m_search;
 
     QString m_url;

@@ -78,7 +78,7 @@ void QVClassroomRelay::callbackDelay(double delay)
 
 void QVClassroomRelay::abnormalDisconnect()
 {
-    toMain([](QVClassroomSession &session) { session.abnormalDisconnect(); });
+    toMain([](QVClassroomSession &session) { session.linkInterrupted(); });
 }
 
 void QVClassroomRelay::abnormalRestore()

@@ -46,6 +46,10 @@ int QVClassroomRealServices::connectStatus() const
 {
     return m_im.connectStatus();
 }
+bool QVClassroomRealServices::isJoined() const
+{
+    return m_im.isJoined();
+}
 void QVClassroomRealServices::socketConnectHost()
 {
     m_im.socketConnectHost();

@@ -30,6 +30,7 @@ public:
 private:
     // QVClassroomMessaging
     int connectStatus() const override;
+    bool isJoined() const override;
     void socketConnectHost() override;
     void quit() override;
     void executeDisconnectServer() override;

@@ -39,6 +39,8 @@ public:
 class QVClassroomMessaging : public virtual QVClassroomLink
 {
 public:
+    // Logged in and joined the classroom's group on the current connection: the link is back.
+    virtual bool isJoined() const = 0;
     // Without a receiver the command reaches everyone, the sender included.
     virtual void sendClassroomCMD(qint64 notifyType, const QString &target = {}, const QString &to = {},
                                   const QJsonObject &extras = {}) = 0;

@@ -13,30 +13,23 @@ using namespace Qt::StringLiterals;
 
 QVClassroomPresence::QVClassroomPresence(QVClassroomSession &session) : m_session(session) {}
 
-void QVClassroomPresence::setIdentity(const QString &channelID, const QString &openID)
-{
-    std::lock_guard guard(m_lock);
-    m_channelID = channelID;
-    m_openID = openID;
-}
-
 void QVClassroomPresence::onlineOrOffline(const QJsonObject &data, bool on)
 {
     const QJsonValue group = data.value(u"group"_s);
     const QString channel = group.isString() ? group.toString() : group.toVariant().toString();
     const QJsonValue id = data.value(u"user"_s).toObject().value(u"id"_s);
     const QString member = id.isString() ? id.toString() : id.toVariant().toString();
+    QVApp &app = m_session.app();
+    if (channel != app.channelID() || member.isEmpty() || member == app.openID())
+        return;
     quint64 sequence = 0;
     {
         std::lock_guard guard(m_lock);
-        if (channel != m_channelID || member.isEmpty() || member == m_openID)
-            return;
         sequence = m_nextSequence++;
         if (!on)
             m_departedAt.insert(member, sequence);
     }
     if (!on) {
-        QVApp &app = m_session.app();
         app.removeLiveUsersWithOpenID(member);
         app.removeHandupUsersWithOpenID(member);
         app.removeSpeakUsersWithOpenID(member);

@@ -23,10 +23,9 @@ class QVClassroomPresence final : public QObject, public QVClassroomPresenceSink
 public:
     // Main thread.
     explicit QVClassroomPresence(QVClassroomSession &session);
-    // Main thread: the classroom and the user the member frames are checked against.
-    void setIdentity(const QString &channelID, const QString &openID);
 
-    // Messaging link's thread.
+    // Messaging link's thread. Each frame is checked against the classroom and the user QVApp
+    // names when it arrives: a launch into another lesson changes them while the window stays.
     void onlineOrOffline(const QJsonObject &data, bool on) override;
 
     // Main thread: arrivals whose record has not been applied yet.
@@ -49,8 +48,7 @@ private:
     void redraw();
 
     QVClassroomSession &m_session;
-    mutable std::mutex m_lock; // guards the identity and the departure marks
-    QString m_channelID, m_openID;
+    mutable std::mutex m_lock; // guards the departure marks
     quint64 m_nextSequence = 1;
     QHash<QString, quint64> m_departedAt; // member -> sequence of its last departure
     std::deque<Arrival> m_arrivals;       // main thread, in arrival order

@@ -197,7 +197,7 @@ void QVClassroomSession::reachabilityChanged(int status)
         NotificationCenter::defaultCenter().post(u"newWorkSuccess"_s);
         QTimer::singleShot(m_services.timings.restoreCheck, this, [this] {
             if (isCurrent())
-                abnormalRestore();
+                networkRestoreCheck();
         });
     } else if (status == 0) {
         m_app.userDefaults().setValue(kNetWork, u"error"_s);
@@ -285,7 +285,7 @@ void QVClassroomSession::sleep()
     m_services.im.quit();
     m_services.ppt.quit();
     // The links are closed now: the wake's restart starts afresh.
-    m_restarting = false;
+    m_restart = Restart::None;
 }
 
 void QVClassroomSession::wake()
@@ -320,20 +320,44 @@ void QVClassroomSession::abnormalDisconnect(const QString &title)
     setMask(true, title);
 }
 
+void QVClassroomSession::linkInterrupted()
+{
+    if (m_left)
+        return;
+    // The restart's link dropped before it joined: that attempt is over, the next one may start.
+    if (m_restart == Restart::AwaitingLink)
+        m_restart = Restart::None;
+    abnormalDisconnect();
+}
+
 void QVClassroomSession::abnormalRestore()
 {
     if (m_left)
         return;
-    const int status = m_services.im.connectStatus();
-    if (status == 1) {
-        // The messaging link is back: a restart in progress has done its part.
-        m_restarting = false;
-        if (m_maskUp)
-            setMask(false, {});
-        return;
-    }
-    if (status == 0)
+    if (m_services.im.isJoined())
+        linkBack();
+    else if (m_services.im.connectStatus() == 0)
         restart();
+}
+
+void QVClassroomSession::networkRestoreCheck()
+{
+    if (m_left)
+        return;
+    // Connected but never logged in counts as not back; a link ended for good stays so.
+    const int status = m_services.im.connectStatus();
+    if (m_services.im.isJoined())
+        linkBack();
+    else if (status == 0 || status == 1)
+        restart();
+}
+
+void QVClassroomSession::linkBack()
+{
+    // A restart in progress has done its part.
+    m_restart = Restart::None;
+    if (m_maskUp)
+        setMask(false, {});
 }
 
 void QVClassroomSession::universalPPTModel(const std::shared_ptr<PPTModel> &model)
@@ -467,11 +491,11 @@ void QVClassroomSession::restart()
         QVLogInfo("restart ignored: the classroom was left");
         return;
     }
-    if (m_restarting) {
+    if (m_restart != Restart::None) {
         QVLogInfo("restart ignored: one is in progress");
         return;
     }
-    m_restarting = true;
+    m_restart = Restart::Authorising;
     QVLogWarn("****** 一切从新开始 ******");
     if (!m_micMuted)
         microphoneAction();
@@ -507,7 +531,7 @@ void QVClassroomSession::restart()
         [self](const QVNetworkError &) {
             if (!self || self->m_left)
                 return;
-            self->m_restarting = false;
+            self->m_restart = Restart::None;
             self->abnormalDisconnect(u"检测网络断开或浏览器中登录信息是否过期？"_s);
         });
 }
@@ -516,11 +540,12 @@ void QVClassroomSession::authorised(const QJsonValue &answer)
 {
     const QJsonObject result = answer.toObject();
     if (!result.value(u"state"_s).toBool()) {
-        m_restarting = false;
+        m_restart = Restart::None;
         abnormalDisconnect(result.value(u"errorMsg"_s).toString());
         return;
     }
     m_app.takeChannelAuthorisation(result.value(u"objData"_s).toObject());
+    m_restart = Restart::AwaitingLink;
     reconnectALi();
     m_services.im.socketConnectHost();
 }

@@ -53,7 +53,8 @@ public:
     bool isCurrent() const;
     bool isNewOpen() const { return m_isNewOpen; }
     bool isLeft() const { return m_left; }
-    bool isRestarting() const { return m_restarting; }
+    // From a restart until its authorisation fails, its messaging link joins or that link drops.
+    bool isRestarting() const { return m_restart != Restart::None; }
 
     // ---- Network, sleep, the connection mask ----
     // Status -1 unknown (no backend: not a loss), 0 lost, 1 and 2 reachable.
@@ -66,7 +67,13 @@ public:
         abnormalDisconnect(QStringLiteral("与服务器的连接已断开，正在重连，请稍后"));
     }
     void abnormalDisconnect(const QString &title);
+    // The messaging link dropped: the mask, and the end of a restart that was waiting for it.
+    void linkInterrupted();
+    // A sign of life from a link: the mask goes once the messaging link is back (joined); while it
+    // is interrupted the classroom restarts.
     void abnormalRestore();
+    // Some time after the network came back: a messaging link that is not back restarts the classroom.
+    void networkRestoreCheck();
     void universalPPTModel(const std::shared_ptr<PPTModel> &model);
     bool maskUp() const { return m_maskUp; }
     QString maskTitle() const { return m_maskTitle; }
@@ -126,6 +133,7 @@ private:
     void setMask(bool up, const QString &title);
     void volumeSetUp();
     void authorised(const QJsonValue &answer);
+    void linkBack();
     void leaveObservers();
 
     QVApp &m_app;
@@ -136,7 +144,8 @@ private:
 
     bool m_isNewOpen = true;
     bool m_left = false;
-    bool m_restarting = false;
+    enum class Restart { None, Authorising, AwaitingLink };
+    Restart m_restart = Restart::None;
     bool m_maskUp = false;
     QString m_maskTitle;
     bool m_micMuted = true, m_micAvailable = false;

@@ -69,6 +69,8 @@ class FakeMessaging final : public FakeLink, public QVClassroomMessaging
 {
 public:
     explicit FakeMessaging(Journal &journal) : FakeLink(journal, u"im"_s) {}
+    // Joined while connected unless a test says the login is still outstanding.
+    bool isJoined() const override { return status == 1 && joined; }
     void sendClassroomCMD(qint64 notifyType, const QString &target, const QString &to,
                           const QJsonObject &extras) override
     {
@@ -81,6 +83,7 @@ public:
             entry += u" "_s + QString::fromUtf8(QJsonDocument(extras).toJson(QJsonDocument::Compact));
         m_journal.add(entry);
     }
+    bool joined = true;
 };
 
 class FakeWhiteboard final : public FakeLink, public QVClassroomWhiteboard

@@ -18,7 +18,6 @@ public:
     {
         open();
         presence = std::make_unique<QVClassroomPresence>(session());
-        presence->setIdentity(u"77"_s, kUser);
     }
 
     // Delivered from a thread of its own, as the messaging link does.
@@ -99,6 +98,29 @@ TEST_F(ClassroomPresence, ArrivalsApplyInOrderAndDeparturesWin)
     EXPECT_FALSE(app().getUserWithOpenID(kOther, app().liveUsers()));
     EXPECT_EQ(app().handupUsers().count() + app().speakUsers().count(), 0);
     EXPECT_EQ(journal.take(), (QStringList{u"view.updateSpeak"_s, u"view.updateListCount"_s}));
+}
+
+TEST_F(ClassroomPresence, ALaunchIntoAnotherLessonMovesPresenceToItsChannel)
+{
+    // A URL launch while in class stores the other lesson's parameters; the window stays.
+    app().setNetworkStartupParameters(
+        uR"({"openID": 1001, "channelID": 78, "sessionID": "s", "token": "t", "userRole": 2})"_s);
+    app().handleLoginAuthJSON();
+    journal.take();
+
+    frame(u"1004"_s, true, u"78"_s);
+    EXPECT_EQ(journal.take(), (QStringList{u"request channelUser 1004"_s}));
+    ASSERT_TRUE(requests.answer(u"channelUser 1004"_s, record(u"1004"_s)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveIDs().contains(u"1004"_s); }));
+    frame(kOther, false, u"78"_s);
+    EXPECT_FALSE(liveIDs().contains(kOther));
+
+    // The lesson left behind no longer counts, nor does the user in the new one.
+    journal.take();
+    frame(u"1005"_s, true, u"77"_s);
+    frame(kUser, false, u"78"_s);
+    EXPECT_EQ(journal.take(), QStringList());
+    EXPECT_TRUE(liveIDs().contains(kUser));
 }
 
 TEST_F(ClassroomPresence, FailedRecordAddsNobodyAndStillRedraws)

@@ -70,7 +70,6 @@ TEST_F(ClassroomRelay, LinkThreadCallsReachTheSessionOnTheMainThreadInOrder)
     MainThreadView mainView;
     session().setView(&mainView);
     QVClassroomPresence presence(session());
-    presence.setIdentity(u"77"_s, kUser);
     auto relay = std::make_unique<QVClassroomRelay>(session(), &presence);
     std::atomic<int> chats{0};
     relay->setChatReceiver([&](const std::shared_ptr<QVMessageModel> &) {

@@ -359,10 +359,50 @@ TEST_F(ClassroomSession, RestartRunsInOrderAndRejoinsAfterTheAuthorisation)
     EXPECT_EQ(app().userToken(), u"u2"_s);
     EXPECT_EQ(app().yyAppID(), u"app-2"_s);
     EXPECT_TRUE(app().networkStartupParameters().isEmpty());
-    // Still restarting until the messaging link is back.
+    // Still restarting until the messaging link is back: connected is not yet logged in and joined.
     EXPECT_TRUE(session().isRestarting());
+    im.joined = false;
+    session().abnormalRestore();
+    EXPECT_TRUE(session().isRestarting());
+    im.joined = true;
     session().abnormalRestore();
     EXPECT_FALSE(session().isRestarting());
+}
+
+TEST_F(ClassroomSession, ARestartWhoseLinkNeverLogsInEndsWithItsDropAndTheNextNetworkReturnRestarts)
+{
+    open();
+    session().reconnectClassroom();
+    ASSERT_TRUE(requests.answer(u"loginAuth"_s, answerWith(QJsonObject())));
+    // The connection opens and the login goes unanswered: the mask stays, whatever the link's status.
+    im.status = 1;
+    im.joined = false;
+    session().abnormalRestore();
+    EXPECT_TRUE(session().maskUp());
+    // The check after a network return leaves the attempt under way alone.
+    session().networkRestoreCheck();
+    EXPECT_EQ(requests.waiting(u"loginAuth"_s), 0);
+
+    // The silent connection times out: that restart is over, and the next network return restarts,
+    // also while the link is connected again without a login.
+    im.status = 0;
+    session().linkInterrupted();
+    EXPECT_FALSE(session().isRestarting());
+    im.status = 1;
+    reachability.report(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests.waiting(u"loginAuth"_s) == 1; }));
+    ASSERT_TRUE(requests.answer(u"loginAuth"_s, answerWith(QJsonObject())));
+    im.joined = true;
+    session().abnormalRestore();
+    EXPECT_FALSE(session().isRestarting());
+    EXPECT_FALSE(session().maskUp());
+
+    // A link that is ended for good never restarts on a network return.
+    for (int status : {2, 3}) {
+        im.status = status;
+        session().networkRestoreCheck();
+    }
+    EXPECT_EQ(requests.waiting(u"loginAuth"_s), 0);
 }
 
 TEST_F(ClassroomSession, SleepLeavesTheRoomAndWakeRestarts)

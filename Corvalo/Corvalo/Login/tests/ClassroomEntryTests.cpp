@@ -31,24 +31,23 @@ public:
 class ClassroomEntryTest : public TimetableTest
 {
 protected:
-    void SetUp() override
-    {
-        TimetableTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_entry = std::make_unique<QVClassroomEntry>(m_window, *m_app, *m_link);
-    }
     void TearDown() override
     {
-        m_entry.reset();
+        delete m_entry.data();
         TimetableTest::TearDown();
+    }
+
+    // The road of the next entry from the window, as the timetable asks for it.
+    QVClassroomEntry &road()
+    {
+        return QVClassroomEntry::of(m_entry, m_window, *m_app, *m_link, &m_window.window);
     }
 
     // Enters 5001 as the fixture student and waits for the classroom window.
     void enterClassroom(int classroomsBefore)
     {
         enter(u"10001"_s, u"5001"_s);
-        m_entry->loginAuth();
+        road().loginAuth();
         ASSERT_TRUE(waitFor([&] { return m_windows.count(u"Classroom"_s) == classroomsBefore + 1; }, 10000));
     }
 
@@ -62,7 +61,7 @@ protected:
 
     FakeEntryWindow m_window{true};
     RestartCounter m_restarts;
-    std::unique_ptr<QVClassroomEntry> m_entry;
+    QPointer<QVClassroomEntry> m_entry;
 };
 
 TEST_F(ClassroomEntryTest, AuthorisationLinkAndEntryRequestsOpenOneClassroom)
@@ -122,13 +121,43 @@ TEST_F(ClassroomEntryTest, JoinAfterReconnectWhileOpenPostsRestartOnceAndOpensNo
     EXPECT_EQ(requestCount(u"/rest/v1/channelAuth"_s), 1);
 }
 
+TEST_F(ClassroomEntryTest, TheRoadLivesAsLongAsTheClassroomItOpenedNotItsEntryWindow)
+{
+    for (const bool timetable : {true, false}) {
+        SCOPED_TRACE(timetable ? "timetable" : "login window");
+        auto entryWindow = std::make_unique<FakeEntryWindow>(timetable);
+        QPointer<QVClassroomEntry> road;
+        QVClassroomEntry::of(road, *entryWindow, *m_app, *m_link, &entryWindow->window);
+        enter(u"10001"_s, u"5001"_s);
+        road->showClassroom();
+        ASSERT_TRUE(waitFor([&] { return m_app->isOpened() && road->isHandedOver(); }, 10000));
+        const int restarts = m_restarts.count;
+
+        // The entry window goes; the next join confirmation still refreshes the open classroom.
+        entryWindow.reset();
+        m_messaging->dropAll();
+        EXPECT_TRUE(waitFor([&] { return m_restarts.count == restarts + 1; }, 10000));
+
+        // Leaving closes the classroom window, and the road goes with it.
+        const QPointer<QWidget> classroom = m_app->classWC();
+        m_app->setIsOpened(false);
+        m_link->executeDisconnectServer();
+        classroom->close();
+        EXPECT_TRUE(waitFor([&] { return !classroom && !road; }));
+        m_app->setClassWC(nullptr);
+    }
+}
+
 TEST_F(ClassroomEntryTest, EnteringTwiceSendsEachEntryRequestOncePerEntry)
 {
     enterClassroom(0);
-    // Leaving: the classroom closes both links for good and is no longer open.
+    // Leaving: the classroom closes both links for good, is no longer open and its window goes,
+    // and with it the road that opened it.
     m_app->setIsOpened(false);
     m_link->executeDisconnectServer();
-    ASSERT_TRUE(waitFor([&] { return m_messaging->openConnections() == 0; }));
+    const QPointer<QWidget> first = m_app->classWC();
+    first->close();
+    ASSERT_TRUE(waitFor([&] { return m_messaging->openConnections() == 0 && !first && !m_entry; }));
 
     enterClassroom(1);
     linktest::spin(std::chrono::milliseconds(400));
@@ -146,11 +175,12 @@ TEST_F(ClassroomEntryTest, EnteringTwiceSendsEachEntryRequestOncePerEntry)
 TEST_F(ClassroomEntryTest, LoginWindowKeepsTheKeptClassroomWindow)
 {
     FakeEntryWindow login(false);
-    QVClassroomEntry entry(login, *m_app, *m_link);
+    QPointer<QVClassroomEntry> entry;
+    QVClassroomEntry::of(entry, login, *m_app, *m_link, &login.window);
     QWidget *kept = m_app->classWC();
     ASSERT_TRUE(kept);
     enter(u"10001"_s, u"5001"_s);
-    entry.showClassroom();
+    entry->showClassroom();
     ASSERT_TRUE(waitFor([&] { return m_app->isOpened(); }, 10000));
 
     EXPECT_EQ(m_windows.count(u"Classroom"_s), 1);
@@ -186,7 +216,7 @@ TEST_F(ClassroomEntryTest, RefusedOrFailedAuthorisationShowsTheDialogAndKeepsThe
         if (c.transport)
             m_school->setFault(u"/rest/v1/channelAuth"_s, {school::Fault::Kind::Drop});
 
-        m_entry->loginAuth();
+        road().loginAuth();
         EXPECT_TRUE(m_window.overlay);
         ASSERT_TRUE(waitFor([&] { return !m_window.alerts.isEmpty(); }));
 

@@ -46,6 +46,10 @@ TEST(LoginRules, EveryInputTipOfTheFailureTable)
         {1, u"138000000011"_s, u"1234"_s, u"请输入正确的手机号码！"_s},
         {0, u"student01"_s, u""_s, u"请输入您的密码！"_s},
         {1, u"13800000001"_s, u""_s, u"请输入手机验证码!"_s},
+        // Only white space is no text.
+        {0, u" \t "_s, u"pw"_s, u"请输入您的账号！"_s},
+        {0, u"student01"_s, u"   "_s, u"请输入您的密码！"_s},
+        {1, u"13800000001"_s, u"\u3000 "_s, u"请输入手机验证码!"_s},
         {0, u"student01"_s, u"pw"_s, QString()},
         // An account need not look like a number in mode 0.
         {0, u"2380000000"_s, u"pw"_s, QString()},
@@ -54,6 +58,7 @@ TEST(LoginRules, EveryInputTipOfTheFailureTable)
     for (const Case &c : cases)
         EXPECT_EQ(QVLoginInputTip(c.type, c.name, c.secret), c.tip) << c.name.toStdString();
     EXPECT_EQ(QVCodeRequestTip(QString()), u"请输入您的手机号码！"_s);
+    EXPECT_EQ(QVCodeRequestTip(u"  "_s), u"请输入您的手机号码！"_s);
     EXPECT_EQ(QVCodeRequestTip(u"1380000000"_s), u"请输入正确的手机号码！"_s);
     EXPECT_EQ(QVCodeRequestTip(u"13800000001"_s), QString());
 }

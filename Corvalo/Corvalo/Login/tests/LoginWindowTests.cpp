@@ -48,6 +48,33 @@ TEST_F(LoginWindowTest, OneReturnInThePasswordFieldSendsOneRequest)
     EXPECT_EQ(requests.logins.size(), 2u);
 }
 
+TEST_F(LoginWindowTest, ReturnWithFieldsOfOnlySpacesSendsNothing)
+{
+    QVLoginViewController &login = open();
+    answerNoUpdate();
+    struct Case
+    {
+        bool codeMode;
+        QString name, secret, tip;
+    } const cases[] = {
+        {false, u"   "_s, u"Secret+2024=/ok"_s, u"请输入您的账号！"_s},
+        {false, u"student01"_s, u"  "_s, u"请输入您的密码！"_s},
+        {true, u"13800000001"_s, u" "_s, u"请输入手机验证码!"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tip.toStdString());
+        login.changeLoginTypeAction(c.codeMode ? login.smsLoginButton() : login.accountLoginButton());
+        login.nameText()->clear();
+        login.passwordText()->clear();
+        typeInto(login.nameText(), c.name);
+        typeInto(login.passwordText(), c.secret);
+        QTest::keyClick(login.passwordText(), Qt::Key_Return);
+        EXPECT_EQ(login.tip()->text(), c.tip);
+        EXPECT_EQ(login.loginButton()->text(), u"登录"_s);
+    }
+    EXPECT_TRUE(requests.logins.empty());
+}
+
 TEST_F(LoginWindowTest, ReturnInTheNameFieldMovesToThePasswordField)
 {
     QVLoginViewController &login = open();

@@ -90,6 +90,7 @@ void IMManager::handleMessage(int command, const QJsonObject &message)
         break;
     case QVWire::JoinAnswer:
         if (codeOf(message) == QVWire::Joined) {
+            setJoined();
             multiDelegate()->invoke(&IMManagerDelegate::joinChannel, message);
             QMetaObject::invokeMethod(
                 this, [this] { delayDetection(); }, Qt::QueuedConnection);

@@ -66,6 +66,12 @@ void QVApp::sessionTimerFired()
 
 // ---- Identity ----
 
+QString QVApp::channelID() const
+{
+    std::lock_guard guard(m_identityLock);
+    return m_channelID;
+}
+
 QString QVApp::openID()
 {
     std::lock_guard guard(m_identityLock);
@@ -161,8 +167,8 @@ void QVApp::handleLoginAuthJSON()
         {
             std::lock_guard guard(m_identityLock);
             m_openID = field("openID"_L1);
+            m_channelID = field("channelID"_L1);
         }
-        m_channelID = field("channelID"_L1);
         m_sessionID = field("sessionID"_L1);
         m_token = field("token"_L1);
         m_userRole = field("userRole"_L1);

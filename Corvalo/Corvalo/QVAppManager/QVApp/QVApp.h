@@ -78,8 +78,10 @@ public:
     std::shared_ptr<QVUserInfoModel> userInfo() const;
     void setUserInfo(std::shared_ptr<QVUserInfoModel> user);
 
+    // Any thread. The classroom the launch parameters name.
+    QString channelID() const;
+
     // Main thread from here on, unless a group says otherwise.
-    QString channelID() const { return m_channelID; }
     // The launch parameters' session id; unset, a copy of the client id is stored on first read.
     QString sessionID();
     QString token() const { return m_token; }
@@ -360,9 +362,9 @@ private:
     QVSessionKeeper *m_sessionKeeper = nullptr;
     QPointer<QVSnip::SnipManager> m_snipManager;
 
-    // Guards the fields that the messaging thread reads through openID().
+    // Guards the fields that the messaging thread reads through openID() and channelID().
     mutable std::mutex m_identityLock;
-    QString m_openID;
+    QString m_openID, m_channelID;
     bool m_isLogout = false;
     std::shared_ptr<QVUserInfoModel> m_userInfo;
 
@@ -390,7 +392,7 @@ private:
     std::once_flag m_clientIDOnce;
     QString m_clientID;
 
-    QString m_channelID, m_sessionID, m_token, m_userRole, m_tempuserRole;
+    QString m_sessionID, m_token, m_userRole, m_tempuserRole;
     QString m_networkStartupParameters;
     QString m_userToken, m_aliyunToken, m_yyAppID, m_yyToken;
     std::shared_ptr<QVChannelModel> m_initialChannelInfo, m_channelInfo;

@@ -17,9 +17,8 @@ bool onMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-QVLinkProfile readApp()
+QVLinkProfile readApp(QVApp &app)
 {
-    QVApp &app = QVApp::sharedApp();
     QVLinkProfile profile;
     profile.openID = app.openID();
     profile.channelID = app.channelID();
@@ -50,15 +49,20 @@ struct KeptProfile
 
 QVLinkEnvironment QVAppLinkEnvironment(const QString &endpointKey, quint16 defaultPort)
 {
+    return QVAppLinkEnvironment(endpointKey, defaultPort, QVApp::sharedApp());
+}
+
+QVLinkEnvironment QVAppLinkEnvironment(const QString &endpointKey, quint16 defaultPort, QVApp &app)
+{
     QVLinkEnvironment environment;
     const auto config = QVConfig::current();
     const QJsonValue maxFrame = config->value(QStringLiteral("linkMaxFrameLength"));
     if (maxFrame.isDouble() && maxFrame.toDouble() >= 1 && maxFrame.toDouble() <= double(0xffffffffu))
         environment.maxFrameLength = quint32(maxFrame.toDouble());
 
-    environment.endpoint = [endpointKey, defaultPort]() -> std::optional<QVLinkEndpoint> {
+    environment.endpoint = [endpointKey, defaultPort, &app]() -> std::optional<QVLinkEndpoint> {
         const auto config = QVConfig::current();
-        const std::optional<QString> host = config->endpoint(endpointKey, QVApp::sharedApp().server());
+        const std::optional<QString> host = config->endpoint(endpointKey, app.server());
         if (!host || host->trimmed().isEmpty())
             return std::nullopt;
         const QJsonValue port = config->value(QStringLiteral("linkPorts")).toObject().value(endpointKey);
@@ -69,9 +73,9 @@ QVLinkEnvironment QVAppLinkEnvironment(const QString &endpointKey, quint16 defau
     };
 
     auto kept = std::make_shared<KeptProfile>();
-    environment.profile = [kept] {
+    environment.profile = [kept, &app] {
         if (onMainThread()) {
-            QVLinkProfile profile = readApp();
+            QVLinkProfile profile = readApp(app);
             std::lock_guard guard(kept->lock);
             kept->profile = profile;
             return profile;
@@ -81,12 +85,12 @@ QVLinkEnvironment QVAppLinkEnvironment(const QString &endpointKey, quint16 defau
             std::lock_guard guard(kept->lock);
             profile = kept->profile;
         }
-        profile.openID = QVApp::sharedApp().openID();
+        profile.openID = app.openID();
         return profile;
     };
     environment.password = []() -> std::optional<qint64> {
         return QVConfig::current()->whiteboardPassword();
     };
-    environment.cpuUsage = [] { return QVApp::sharedApp().cpuUsage(); };
+    environment.cpuUsage = [&app] { return app.cpuUsage(); };
     return environment;
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QVApp;
+
 // Main thread, once per link. `endpointKey` names the link's host in the endpoint table and its
 // port under "linkPorts" ("IM", "PPT"); `defaultPort` serves when the configuration names none.
 //
@@ -12,3 +14,5 @@
 // taken from QVApp and kept; read on a link's thread, it is that kept copy (under a lock) with
 // the open id read afresh, which QVApp guards itself.
 QVLinkEnvironment QVAppLinkEnvironment(const QString &endpointKey, quint16 defaultPort);
+// The same over another QVApp, which outlives the link (tests).
+QVLinkEnvironment QVAppLinkEnvironment(const QString &endpointKey, quint16 defaultPort, QVApp &app);

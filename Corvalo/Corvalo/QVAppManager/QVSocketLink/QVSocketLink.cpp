@@ -47,6 +47,7 @@ QVLinkProfile QVSocketLink::profile() const
 
 void QVSocketLink::socketConnectHost()
 {
+    m_joined = false;
     QVLogInfo("{}", m_texts.connecting);
     const std::optional<QVLinkEndpoint> endpoint =
         m_environment.endpoint ? m_environment.endpoint() : std::optional<QVLinkEndpoint>();
@@ -91,6 +92,7 @@ void QVSocketLink::serverInterruption()
 
 void QVSocketLink::disconnectLink()
 {
+    m_joined = false;
     suspendTimer();
     m_senBeatCount = 0;
     // Frames queued before, the quit message among them, go out before the close.
@@ -233,6 +235,7 @@ void QVSocketLink::socketDidReadData(quint64 connection, const QByteArray &data)
 
 void QVSocketLink::socketDidDisconnect(quint64 connection, const QString &error)
 {
+    m_joined = false;
     m_reader.clear();
     suspendTimer();
     linkWillReportDrop();

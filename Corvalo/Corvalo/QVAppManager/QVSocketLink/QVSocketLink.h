@@ -44,6 +44,9 @@ public:
 
     // Any thread.
     int connectStatus() const { return m_connectStatus.load(); }
+    // Logged in and joined the group on the current connection: the link is back. Status 1 comes
+    // earlier, when the connection opens.
+    bool isJoined() const { return m_joined.load(); }
     int senBeatCount() const { return m_senBeatCount.load(); }
     // Closes the connection whatever its state (reporting it) and connects to the link's host.
     void socketConnectHost();
@@ -92,6 +95,8 @@ protected:
     void joinWhenLoginAccepted(const QJsonObject &message);
     // Link thread: a heartbeat answer arrived.
     void heartbeatAnswered() { m_senBeatCount = 0; }
+    // Link thread: the group's join was confirmed on the current connection.
+    void setJoined() { m_joined = true; }
     const QVLinkEnvironment &environment() const { return m_environment; }
     // Stops the link thread; a derived link calls it first in its destructor, so that no event
     // reaches a half-destroyed object.
@@ -114,6 +119,7 @@ private:
     const Texts m_texts;
     const QVLinkEnvironment m_environment;
     std::atomic<int> m_connectStatus{Interrupted};
+    std::atomic<bool> m_joined{false};
     std::atomic<int> m_senBeatCount{0};
     std::atomic<int> m_beatNum{0};
     std::atomic<bool> m_isSuspend{true};

@@ -48,6 +48,29 @@ TEST_F(IMManagerTest, ConnectsLogsInAndJoinsForEveryListener)
     EXPECT_EQ(probe.hosts, QStringList{address});
 }
 
+TEST_F(IMManagerTest, IsBackOnlyFromTheJoinConfirmationUntilItsConnectionEnds)
+{
+    // Connected with the login unanswered: status 1, but not back.
+    server.setSilent(true);
+    link.socketConnectHost();
+    ASSERT_TRUE(waitUntil([&] { return server.countCommand(5) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return link.connectStatus() == QVSocketLink::Connected; }));
+    EXPECT_FALSE(link.isJoined());
+
+    // The next connection joins; the listeners already find the link back.
+    server.setSilent(false);
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return listener.calls().joins == 1; }));
+    EXPECT_TRUE(link.isJoined());
+
+    // A drop, and the client's own quit, end it at once.
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return !link.isJoined(); }));
+    ASSERT_TRUE(waitUntil([&] { return listener.calls().joins == 2 && link.isJoined(); }));
+    link.quit();
+    EXPECT_FALSE(link.isJoined());
+}
+
 TEST_F(IMManagerTest, RefusedLoginJoinsNothing)
 {
     server.expectToken(u"1234567890123"_s, u"another"_s);
