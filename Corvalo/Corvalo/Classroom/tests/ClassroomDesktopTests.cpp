@@ -1,5 +1,6 @@
 // The classroom window as the program makes it, on a desktop with a window manager and no compositor:
-// where it opens, that it keeps its native window, and the camera question seen on the screen.
+// where it opens, that it keeps its native window, and the camera question and the settings window
+// seen on the screen and used with the mouse.
 #include "ClassroomWindowFixture.h"
 
 #include "Corvalo/Base/QVWindow.h"
@@ -20,6 +21,7 @@
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 #include "Corvalo/Setting/QVSettingsPageRegistry.h"
 #include "Corvalo/Setting/QVSettingsProductionServices.h"
+#include "Corvalo/Setting/Window/QVSettingListView.h"
 #include "Corvalo/Setting/Window/QVSettingViewController.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
@@ -212,6 +214,52 @@ TEST_F(ClassroomDesktop, TheSettingsWindowAndTheServerNodeListShowOnScreen)
     settings->close();
     ASSERT_TRUE(waitFor([&] { return !settings; }));
     EXPECT_TRUE(window.isVisible());
+}
+
+// Whether the screen shows the shown row's blue bar at the left edge of the list's row.
+bool barOnScreen(const QVSettingListView *list, int row)
+{
+    const QVSettingCellView *cell = list->cell(row);
+    const QPoint at = cell->mapToGlobal(QPoint(0, cell->height() / 2));
+    return list->screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0) ==
+           QColor(0x1e, 0x93, 0xfa);
+}
+
+TEST_F(ClassroomDesktop, AClickOnASettingsRowShowsItsPageAndMarksTheRow)
+{
+    registerSettingsPages(QVProductionSettingsPageServices, QVProductionCameraServices);
+    showClassroom();
+    QPointer<QVSettingViewController> settings = QVOpenClassroomSettings(classroom(), 0, *m_av);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    QVSettingListView *list = settings->tableView();
+    ASSERT_TRUE(waitFor([&] { return barOnScreen(list, 0); }));
+    int shown = 0;
+    const std::pair<int, const char *> clicks[] = {{2, "SystemInfoView"},
+                                                   {4, "DocumentManagementView"},
+                                                   {4, "DocumentManagementView"},
+                                                   {0, "AccountView"}};
+    for (const auto &[row, page] : clicks) {
+        SCOPED_TRACE(row);
+        const QPointer<QWidget> before = settings->shownPage();
+        const QPointer<QVSettingCellView> cell = list->cell(row);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        ASSERT_TRUE(settings);
+        // The row outlives its own click; a reload's old rows go once it is over.
+        ASSERT_TRUE(cell);
+        if (row == shown)
+            EXPECT_EQ(list->cell(row), cell.data()) << "no reload";
+        else
+            EXPECT_TRUE(waitFor([&] { return cell.isNull(); }));
+        EXPECT_EQ(settings->showRow(), row);
+        ASSERT_TRUE(settings->shownPage());
+        EXPECT_STREQ(settings->shownPage()->metaObject()->className(), page);
+        EXPECT_EQ(settings->shownPage() == before, row == shown) << "the shown row's click changes nothing";
+        EXPECT_TRUE(
+            waitFor([&] { return barOnScreen(list, row) && (row == shown || !barOnScreen(list, shown)); }));
+        shown = row;
+    }
+    settings->close();
+    ASSERT_TRUE(waitFor([&] { return !settings; }));
 }
 
 TEST_F(ClassroomDesktop, AtItsMinimumSizeNoControlOfTheRightColumnIsCut)
