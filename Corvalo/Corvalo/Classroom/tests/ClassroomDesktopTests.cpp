@@ -16,22 +16,27 @@
 #include "Corvalo/Classroom/QVClassroomWindowFactory.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
+#include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 #include "Corvalo/Setting/QVSettingsPageRegistry.h"
 #include "Corvalo/Setting/QVSettingsProductionServices.h"
+#include "Corvalo/Setting/TestCamera/TestCameraView.h"
 #include "Corvalo/Setting/Window/QVSettingListView.h"
 #include "Corvalo/Setting/Window/QVSettingViewController.h"
+#include "Corvalo/Setting/Window/TestCompleteView.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
 #include "ScriptedLesson.h"
+#include "thunderboltdynamicmac/ThunderSimulation.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -260,6 +265,52 @@ TEST_F(ClassroomDesktop, AClickOnASettingsRowShowsItsPageAndMarksTheRow)
     }
     settings->close();
     ASSERT_TRUE(waitFor([&] { return !settings; }));
+}
+
+TEST_F(ClassroomDesktop, FinishingTheDeviceCheckAfterSkippingTheMicrophoneClosesWithoutAsking)
+{
+    registerSettingsPages(QVProductionSettingsPageServices, [this] {
+        TestCameraView::Services camera = QVProductionCameraServices();
+        camera.app = m_app.get();
+        camera.av = m_av.get();
+        return camera;
+    });
+    QVWindow &window = showClassroom();
+    QVCustomChangeImageButton *test = classroom().testButton();
+    const auto entries = [](const QString &call) {
+        return ThunderSimulation::journal().entriesStartingWith(call).size();
+    };
+    ASSERT_TRUE(waitFor([&] { return test->isVisible() && entries(u"joinRoom"_s) == 1; }));
+    QTest::mouseClick(test, Qt::LeftButton, {}, test->rect().center());
+    QPointer<QVSettingViewController> check = window.findChild<QVSettingViewController *>();
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(check));
+    EXPECT_EQ(entries(u"leaveRoom"_s), 1) << "the check leaves the media room";
+
+    // Straight from the speaker to the camera row, past the microphone, and the camera skipped.
+    QVSettingCellView *cameraRow = check->tableView()->cell(2);
+    QTest::mouseClick(cameraRow, Qt::LeftButton, {}, cameraRow->rect().center());
+    auto *camera = qobject_cast<TestCameraView *>(check->shownPage());
+    ASSERT_TRUE(camera);
+    QVTextButton *skip = camera->skipDetectionButton();
+    ASSERT_TRUE(waitFor([&] { return skip->isVisible(); }));
+    QTest::mouseClick(skip, Qt::LeftButton, {}, skip->rect().center());
+    ASSERT_TRUE(waitFor([&] { return check->completeView() != nullptr; }));
+    EXPECT_EQ(check->completeView()->MICText()->text(), u"未检测"_s);
+    QPushButton *done = nullptr;
+    for (QPushButton *button : check->completeView()->findChildren<QPushButton *>())
+        if (button->text() == u"完成"_s)
+            done = button;
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(waitFor([&] { return lightAndDark(onScreen(check)).first > 0.5; }));
+
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    ASSERT_TRUE(waitFor([&] { return !check; }));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *warning = qobject_cast<QVWarningViewController *>(top))
+            EXPECT_FALSE(warning->isVisible()) << warning->titleMessage().toStdString();
+    EXPECT_EQ(entries(u"joinRoom"_s), 2) << "the end rejoins the media room once";
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(ClassroomDesktop, AtItsMinimumSizeNoControlOfTheRightColumnIsCut)
