@@ -502,9 +502,9 @@ void QVClassroomViewController::initCloseOtherCameraBtnState()
 void QVClassroomViewController::maskChanged()
 {
     if (!m_session->maskUp()) {
-        if (m_maskView)
-            m_maskView->deleteLater();
-        m_maskView = nullptr;
+        // At once: a mask lowers the abnormal flag as it goes, which must not happen after a
+        // new mask is up.
+        delete m_maskView.data();
         return;
     }
     if (!m_maskView) {

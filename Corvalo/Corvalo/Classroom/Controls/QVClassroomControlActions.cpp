@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -287,17 +288,20 @@ void QVClassroomControlActions::uploadToQiniu(const QString &path)
     const QString key = logKey(m_app.openID(), path);
     const QString site = m_seams.fileSiteAddress;
     auto present = m_seams.presentQRDialog;
-    QVClassroomSession *session = &m_session;
+    // The answer may come after the classroom was left.
+    QPointer<QVClassroomSession> session(&m_session);
     m_seams.uploadFile(
         data, key,
-        [site, present](const QJsonObject &answer) {
+        [session, site, present](const QJsonObject &answer) {
             const QString stored = answer.value(u"key"_s).toString();
-            if (stored.isEmpty() || !present)
+            if (!session || session->isLeft() || stored.isEmpty() || !present)
                 return;
             const QImage qr = QVApp::createQRImageForString(site + u"/"_s + stored, 200, 200);
             present(u"将二维码发送给技术支持！"_s, qr);
         },
         [session](const QVNetworkError &error) {
+            if (!session || session->isLeft())
+                return;
             QVClassroomWarning warning;
             warning.title = u"Log upload failed!"_s;
             warning.message = error.localizedDescription;

@@ -1,5 +1,6 @@
 // The classroom window as the program makes it, on a desktop with a window manager and no compositor:
-// where it opens, that it keeps its native window, and the camera question seen on the screen.
+// where it opens, that it keeps its native window, and the camera question and the settings window
+// seen on the screen and used with the mouse.
 #include "ClassroomWindowFixture.h"
 
 #include "Corvalo/Base/QVWindow.h"
@@ -15,21 +16,27 @@
 #include "Corvalo/Classroom/QVClassroomWindowFactory.h"
 #include "Corvalo/Classroom/Stage/QVShowView.h"
 #include "Corvalo/CustomView/QVButton/QVTextButton.h"
+#include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVProgressView/QVProgressView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/CustomView/QVWebView/QVWebView.h"
 #include "Corvalo/Setting/QVSettingsPageRegistry.h"
 #include "Corvalo/Setting/QVSettingsProductionServices.h"
+#include "Corvalo/Setting/TestCamera/TestCameraView.h"
+#include "Corvalo/Setting/Window/QVSettingListView.h"
 #include "Corvalo/Setting/Window/QVSettingViewController.h"
+#include "Corvalo/Setting/Window/TestCompleteView.h"
 #include "LessonCourseware.h"
 #include "LessonScript.h"
 #include "ScriptedLesson.h"
+#include "thunderboltdynamicmac/ThunderSimulation.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -211,6 +218,98 @@ TEST_F(ClassroomDesktop, TheSettingsWindowAndTheServerNodeListShowOnScreen)
     nodes->hidePopup();
     settings->close();
     ASSERT_TRUE(waitFor([&] { return !settings; }));
+    EXPECT_TRUE(window.isVisible());
+}
+
+// Whether the screen shows the shown row's blue bar at the left edge of the list's row.
+bool barOnScreen(const QVSettingListView *list, int row)
+{
+    const QVSettingCellView *cell = list->cell(row);
+    const QPoint at = cell->mapToGlobal(QPoint(0, cell->height() / 2));
+    return list->screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0) ==
+           QColor(0x1e, 0x93, 0xfa);
+}
+
+TEST_F(ClassroomDesktop, AClickOnASettingsRowShowsItsPageAndMarksTheRow)
+{
+    registerSettingsPages(QVProductionSettingsPageServices, QVProductionCameraServices);
+    showClassroom();
+    QPointer<QVSettingViewController> settings = QVOpenClassroomSettings(classroom(), 0, *m_av);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    QVSettingListView *list = settings->tableView();
+    ASSERT_TRUE(waitFor([&] { return barOnScreen(list, 0); }));
+    int shown = 0;
+    const std::pair<int, const char *> clicks[] = {{2, "SystemInfoView"},
+                                                   {4, "DocumentManagementView"},
+                                                   {4, "DocumentManagementView"},
+                                                   {0, "AccountView"}};
+    for (const auto &[row, page] : clicks) {
+        SCOPED_TRACE(row);
+        const QPointer<QWidget> before = settings->shownPage();
+        const QPointer<QVSettingCellView> cell = list->cell(row);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        ASSERT_TRUE(settings);
+        // The row outlives its own click; a reload's old rows go once it is over.
+        ASSERT_TRUE(cell);
+        if (row == shown)
+            EXPECT_EQ(list->cell(row), cell.data()) << "no reload";
+        else
+            EXPECT_TRUE(waitFor([&] { return cell.isNull(); }));
+        EXPECT_EQ(settings->showRow(), row);
+        ASSERT_TRUE(settings->shownPage());
+        EXPECT_STREQ(settings->shownPage()->metaObject()->className(), page);
+        EXPECT_EQ(settings->shownPage() == before, row == shown) << "the shown row's click changes nothing";
+        EXPECT_TRUE(
+            waitFor([&] { return barOnScreen(list, row) && (row == shown || !barOnScreen(list, shown)); }));
+        shown = row;
+    }
+    settings->close();
+    ASSERT_TRUE(waitFor([&] { return !settings; }));
+}
+
+TEST_F(ClassroomDesktop, FinishingTheDeviceCheckAfterSkippingTheMicrophoneClosesWithoutAsking)
+{
+    registerSettingsPages(QVProductionSettingsPageServices, [this] {
+        TestCameraView::Services camera = QVProductionCameraServices();
+        camera.app = m_app.get();
+        camera.av = m_av.get();
+        return camera;
+    });
+    QVWindow &window = showClassroom();
+    QVCustomChangeImageButton *test = classroom().testButton();
+    const auto entries = [](const QString &call) {
+        return ThunderSimulation::journal().entriesStartingWith(call).size();
+    };
+    ASSERT_TRUE(waitFor([&] { return test->isVisible() && entries(u"joinRoom"_s) == 1; }));
+    QTest::mouseClick(test, Qt::LeftButton, {}, test->rect().center());
+    QPointer<QVSettingViewController> check = window.findChild<QVSettingViewController *>();
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(check));
+    EXPECT_EQ(entries(u"leaveRoom"_s), 1) << "the check leaves the media room";
+
+    // Straight from the speaker to the camera row, past the microphone, and the camera skipped.
+    QVSettingCellView *cameraRow = check->tableView()->cell(2);
+    QTest::mouseClick(cameraRow, Qt::LeftButton, {}, cameraRow->rect().center());
+    auto *camera = qobject_cast<TestCameraView *>(check->shownPage());
+    ASSERT_TRUE(camera);
+    QVTextButton *skip = camera->skipDetectionButton();
+    ASSERT_TRUE(waitFor([&] { return skip->isVisible(); }));
+    QTest::mouseClick(skip, Qt::LeftButton, {}, skip->rect().center());
+    ASSERT_TRUE(waitFor([&] { return check->completeView() != nullptr; }));
+    EXPECT_EQ(check->completeView()->MICText()->text(), u"未检测"_s);
+    QPushButton *done = nullptr;
+    for (QPushButton *button : check->completeView()->findChildren<QPushButton *>())
+        if (button->text() == u"完成"_s)
+            done = button;
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(waitFor([&] { return lightAndDark(onScreen(check)).first > 0.5; }));
+
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    ASSERT_TRUE(waitFor([&] { return !check; }));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *warning = qobject_cast<QVWarningViewController *>(top))
+            EXPECT_FALSE(warning->isVisible()) << warning->titleMessage().toStdString();
+    EXPECT_EQ(entries(u"joinRoom"_s), 2) << "the end rejoins the media room once";
     EXPECT_TRUE(window.isVisible());
 }
 

@@ -114,6 +114,29 @@ TEST_F(ClassroomWindowTest, DroppedMessagingLinkMasksUntilTheNextHeartbeatAnswer
     EXPECT_EQ(m_im->connectStatus(), 1);
 }
 
+TEST_F(ClassroomWindowTest, TheAbnormalFlagFollowsTheMaskThatShows)
+{
+    enterClassroom();
+    QVClassroomViewController &window = openWindow();
+    ASSERT_TRUE(waitFor([&] { return m_ppt->connectStatus() == 1; }));
+    QVClassroomSession &session = window.session();
+    session.abnormalDisconnect();
+    const QPointer<QVClassroomMaskView> first = window.maskView();
+    ASSERT_TRUE(first);
+    // The link answers and drops again before the window is back in its event loop.
+    session.abnormalRestore();
+    session.abnormalDisconnect();
+    const QPointer<QVClassroomMaskView> second = window.maskView();
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(m_app->isAbnormal()) << "the new mask is up";
+    session.abnormalRestore();
+    ASSERT_TRUE(waitFor([&] { return second.isNull(); }));
+    EXPECT_FALSE(m_app->isAbnormal());
+}
+
 TEST_F(ClassroomWindowTest, AssembledWindowHasTheStageChatAndIndicators)
 {
     enterClassroom();

@@ -45,6 +45,9 @@ TestCameraView::TestCameraView(Services services, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     m_detectButton = new QVTextButton(kDetect, this);
     m_skipDetectionButton = new QVTextButton(kSkip, this);
+    // As the interface file gives them: bordered and enabled; made bare they would send nothing.
+    m_detectButton->awakeFromUi();
+    m_skipDetectionButton->awakeFromUi();
     connect(m_detectButton, &QPushButton::clicked, this, &TestCameraView::detectCameraAction);
     connect(m_skipDetectionButton, &QPushButton::clicked, this, &TestCameraView::skipDetectionAction);
     buttons->addStretch(1);

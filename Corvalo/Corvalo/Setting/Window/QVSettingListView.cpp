@@ -74,7 +74,13 @@ QVSettingListView::QVSettingListView(QWidget *parent) : QWidget(parent)
 
 void QVSettingListView::reloadData(const QList<QVTestModel> &items, qsizetype showRow)
 {
-    qDeleteAll(m_cells);
+    // A reload may come from a row's own click, so the old rows go once that event is over.
+    for (QVSettingCellView *cell : std::as_const(m_cells)) {
+        cell->disconnect(this);
+        cell->hide();
+        m_rows->removeWidget(cell);
+        cell->deleteLater();
+    }
     m_cells.clear();
     for (qsizetype row = 0; row < items.size(); ++row) {
         auto *cell = new QVSettingCellView(this);

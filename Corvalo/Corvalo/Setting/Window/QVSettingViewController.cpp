@@ -176,7 +176,9 @@ void QVSettingViewController::testCameraCompleteWithTestType(qint64 type)
 void QVSettingViewController::testAgain(bool again)
 {
     if (!again) {
-        // Closing runs the one path that tells the classroom to rejoin.
+        // Finishing is no request to close mid-check: it never asks. Closing runs the one path
+        // that tells the classroom to rejoin.
+        m_finishing = true;
         close();
         return;
     }
@@ -202,7 +204,7 @@ void QVSettingViewController::addCoursewareComplete()
 bool QVSettingViewController::shouldClose()
 {
     QVApp &app = *m_services.app;
-    if (m_type != 1 || (app.isTestSpaker() != 0 && app.isTestMIC() != 0))
+    if (m_finishing || m_type != 1 || (app.isTestSpaker() != 0 && app.isTestMIC() != 0))
         return true;
     auto *warning = new QVWarningViewController;
     warning->setWarningType(1);

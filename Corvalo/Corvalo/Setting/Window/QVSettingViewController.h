@@ -105,4 +105,5 @@ private:
     QPointer<QWidget> m_page;
     QPointer<TestCompleteView> m_completeView;
     bool m_closing = false;
+    bool m_finishing = false;
 };

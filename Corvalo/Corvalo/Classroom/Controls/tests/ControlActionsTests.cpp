@@ -246,6 +246,33 @@ TEST_F(ControlActions, LogKeysAndTheUploadsQrDialog)
     EXPECT_EQ(journal.take().size(), 1);
 }
 
+TEST_F(ControlActions, AnUploadAnsweredAfterLeavingTheClassroomShowsNothing)
+{
+    const QString logPath = m_dir.filePath(u"corvalo.log"_s);
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("line\n");
+    log.close();
+    QVNetworkError error;
+    error.localizedDescription = u"timed out"_s;
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "session gone" : "session left");
+        open();
+        actions = std::make_unique<QVClassroomControlActions>(session(), seams);
+        actions->uploadToQiniu(logPath);
+        ASSERT_TRUE(m_failed && m_uploaded);
+        session().gobackTimetale();
+        if (destroyed)
+            m_session.reset();
+        journal.take();
+        const qsizetype dialogs = view.dialogs.size();
+        m_failed(error);
+        m_uploaded(QJsonObject{{u"key"_s, uploadedKey}});
+        EXPECT_EQ(journal.take(), QStringList{});
+        EXPECT_EQ(view.dialogs.size(), dialogs);
+    }
+}
+
 TEST_F(ControlActions, SupportOpensItsSecurePage)
 {
     actions->onlineService();
