@@ -1,5 +1,7 @@
 // From the login answer to the first paint of the timetable page: the timetable window against a bare
-// web view loading the same address from the same stand-in school, in the same run.
+// web view loading the same address from the same stand-in school, in the same run, alternating; the
+// medians of the runs are compared.
+#include "BenchMedian.h"
 #include "Corvalo/Base/QVWindow.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVWebView/QVWebPage.h"
@@ -152,8 +154,8 @@ void BM_LoginAnswerToTimetablePaint(benchmark::State &state)
         warmUp.load(QUrl::fromEncoded(QVTimetableStartAddress(*stage.m_app).toUtf8()));
         waitForFirstPaint(warmUp.page());
     }
-    double bareMs = 0;
-    double timetableMs = 0;
+    std::vector<double> bareSeconds;
+    std::vector<double> timetableSeconds;
     for (auto _ : state) {
         QElapsedTimer clock;
         {
@@ -171,7 +173,7 @@ void BM_LoginAnswerToTimetablePaint(benchmark::State &state)
                 state.SkipWithError("the bare view never painted the page");
                 return;
             }
-            bareMs += clock.nsecsElapsed() / 1e6;
+            bareSeconds.push_back(clock.nsecsElapsed() / 1e9);
         }
         {
             if (!stage.signIn(clock)) {
@@ -188,15 +190,12 @@ void BM_LoginAnswerToTimetablePaint(benchmark::State &state)
                 state.SkipWithError("the timetable never painted the page");
                 return;
             }
-            timetableMs += clock.nsecsElapsed() / 1e6;
+            timetableSeconds.push_back(clock.nsecsElapsed() / 1e9);
         }
     }
-    const double runs = double(state.iterations());
-    state.counters["bare_ms"] = bareMs / runs;
-    state.counters["timetable_ms"] = timetableMs / runs;
-    state.counters["ratio"] = timetableMs / bareMs;
+    CorvaloBench::reportMedianRatio(state, bareSeconds, timetableSeconds, "ratio", 1.2);
 }
 
-BENCHMARK(BM_LoginAnswerToTimetablePaint)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginAnswerToTimetablePaint)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,11 @@
 // The messaging link against baselines measured in the same run:
 // - decoding and dispatching 100,000 classroom commands from a loopback stream to one listener,
 //   against parsing the same bodies alone with QJsonDocument (goal: at most 1.5x); both are measured
-//   as processor time of the thread doing the work, so that a busy machine does not skew the ratio;
+//   as processor time of the thread doing the work, in alternating rounds, and the ratio is the median
+//   of the rounds' ratios, so that a busy machine does not skew it;
 // - the time from a server restart to the link's new connection, with the real timings (goal: at
 //   most 3.5 s), against the 3-second reconnect delay itself.
+#include "BenchMedian.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
 #include "MessagingServer.h"
@@ -20,6 +22,7 @@
 #include <chrono>
 
 #include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 using namespace std::chrono_literals;
@@ -28,6 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kCommands = 100'000;
+constexpr int kRounds = 10;
 
 class CountingListener : public IMManagerDelegate
 {
@@ -99,8 +103,28 @@ QVLinkEnvironment environment(const QString &address)
     return environment;
 }
 
+// Keeps the calling thread, and the threads it starts, on the processor it runs on until destroyed:
+// the bare parse and the link thread then share one core and whatever else runs on it.
+class OneProcessor
+{
+public:
+    OneProcessor()
+    {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof m_before, &m_before); }
+
+private:
+    cpu_set_t m_before{};
+};
+
 void CommandDispatchAgainstJsonParsing(benchmark::State &state)
 {
+    const OneProcessor processor;
     QVTimings fast;
     fast.loginDelay = 1ms;
     fast.heartbeatTick = 1000ms;
@@ -119,31 +143,41 @@ void CommandDispatchAgainstJsonParsing(benchmark::State &state)
         state.SkipWithError("no join");
         return;
     }
-    QList<QByteArray> bodies;
-    QByteArray stream;
+    // The commands go in rounds, each parsed bare and then dispatched, so that both sides of a round
+    // see the same machine; the medians of the rounds keep a busy moment from deciding the ratio.
+    QList<QList<QByteArray>> bodies(kRounds);
+    QList<QByteArray> streams(kRounds);
     for (int i = 0; i < kCommands; ++i) {
-        bodies.append(commandBody(i));
-        stream += school::encodeFrame(101, bodies.last());
+        const int round = i % kRounds;
+        bodies[round].append(commandBody(i));
+        streams[round] += school::encodeFrame(101, bodies[round].last());
     }
 
-    double baseline = 0;
-    double candidate = 0;
+    std::vector<double> baseline;
+    std::vector<double> candidate;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        for (const QByteArray &body : bodies) {
-            const QJsonDocument document = QJsonDocument::fromJson(body);
-            benchmark::DoNotOptimize(document.object().value(QStringLiteral("command")));
-        }
-        baseline += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+        for (int round = 0; round < kRounds; ++round) {
+            const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            for (const QByteArray &body : bodies[round]) {
+                const QJsonDocument document = QJsonDocument::fromJson(body);
+                benchmark::DoNotOptimize(document.object().value(QStringLiteral("command")));
+            }
+            baseline.push_back(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
 
-        listener.commands = 0;
-        start = cpuSeconds(listener.linkClock);
-        server.sendRawToUser(QStringLiteral("1234567890123"), stream);
-        while (listener.commands < kCommands)
-            std::this_thread::sleep_for(100us);
-        candidate += cpuSeconds(listener.linkClock) - start;
+            const int expected = listener.commands + int(bodies[round].size());
+            const double linkStart = cpuSeconds(listener.linkClock);
+            server.sendRawToUser(QStringLiteral("1234567890123"), streams[round]);
+            while (listener.commands < expected)
+                std::this_thread::sleep_for(100us);
+            candidate.push_back(cpuSeconds(listener.linkClock) - linkStart);
+            ratios.push_back(candidate.back() / baseline.back());
+        }
     }
-    state.counters["ratio_to_json_parsing"] = candidate / baseline;
+    state.counters["json_parsing_ms"] = CorvaloBench::median(baseline) * kRounds * 1000;
+    state.counters["dispatch_ms"] = CorvaloBench::median(candidate) * kRounds * 1000;
+    state.counters["ratio_to_json_parsing"] = CorvaloBench::median(ratios);
+    state.counters["goal"] = 1.5;
     link.executeDisconnectServer();
     QVTimings::reset();
 }
