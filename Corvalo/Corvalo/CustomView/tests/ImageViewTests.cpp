@@ -247,7 +247,7 @@ TEST_F(ImageLoaderFixture, RoundAvatarShowsItsPlaceholderUntilThePictureArrives)
     EXPECT_EQ(avatar.image().size(), QSize(2, 2));
     EXPECT_EQ(avatar.imageURL(), server.url(u"/image.png"_s).toString());
     ASSERT_TRUE(loaded.wait(5000));
-    QTRY_COMPARE(avatar.image().size(), QSize(4, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return avatar.image().size() == QSize(4, 4); }));
     EXPECT_TRUE(sameColor(avatar.image().pixelColor(1, 1), Qt::red));
 }
 
@@ -368,7 +368,7 @@ TEST_F(ImageLoaderFixture, SavingOffersTheFormatAndWritesTheCachedBytesUnchanged
     QVImageView view(&window);
     const QByteArray gif = twoFrameGif();
     load(view, serve(u"e.gif"_s, gif));
-    QTRY_VERIFY(view.isAnimating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isAnimating(); }));
 
     view.saveToDisk();
     auto *panel = window.findChild<QFileDialog *>();

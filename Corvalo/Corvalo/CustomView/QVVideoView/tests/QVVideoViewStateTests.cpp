@@ -236,7 +236,7 @@ TEST_F(QVVideoViewTest, aVectorAvatarKeepsTheDefault)
     auto tile = makeTile();
     tile->setUserModel(member(uR"({"openID": "s", "userRole": "2", "avatar": "%1"})"_s.arg(address)));
     // Downloaded, then decoded off the main thread: nothing of it shows.
-    QTRY_VERIFY(m_loader.cachedData(address).has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_loader.cachedData(address).has_value(); }));
     picturetest::settlePictureDecoding();
     EXPECT_TRUE(sameImage(tile->avatarImage(), u"头像_默认"_s));
 }
