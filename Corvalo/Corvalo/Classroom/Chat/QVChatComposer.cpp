@@ -6,6 +6,7 @@
 #include "Corvalo/Classroom/Chat/QVEmojiView.h"
 #include "Corvalo/CustomView/Common/QVPictures.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/CustomView/ImageLoader/QVPictureDecoder.h"
 #include "Corvalo/CustomView/QVButton/QVFilledButton.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
@@ -242,7 +243,7 @@ void QVChatComposer::onEndCapture(const Notification &notification)
 
 QString QVChatComposer::sendImageWithData(const QByteArray &data)
 {
-    if (QVChatImages::decode(data).isNull()) {
+    if (QVPictureDecoder::decode(data).isNull()) {
         QVLogError("chat image refused: {} bytes hold no picture within the bounds", data.size());
         return {};
     }

@@ -1,7 +1,5 @@
 #include "Corvalo/Classroom/Chat/QVChatImageView.h"
 
-#include "Corvalo/Classroom/Chat/QVChatImages.h"
-
 #include <QMovie>
 #include <QPainter>
 
@@ -37,16 +35,6 @@ void QVChatImageView::setOverlay(Overlay overlay, double progress)
     m_overlay = overlay;
     m_progress = progress;
     update();
-}
-
-void QVChatImageView::showBytes(const QByteArray &bytes)
-{
-    const quint64 generation = loadGeneration();
-    QVChatImages::decodeLater(bytes, this, [this, generation](const QImage &image) {
-        // The row moved on to another message in the meantime.
-        if (generation == loadGeneration())
-            showDecoded(image);
-    });
 }
 
 void QVChatImageView::drawPicture(QPainter &painter)

@@ -1,8 +1,8 @@
 // The picture of a chat row: a chat image loaded through the image loader (with the copy and save
 // menu of QVImageView), or a shared emoji animation; over the user's own picture while it uploads, a
 // dimming mask with a ring that fills as the upload advances, or a failure mark when it failed.
-// A chat image comes from any member: it is decoded within the chat pictures' bounds and formats, off
-// the main thread, and shows as a still picture.
+// A chat image comes from any member: the image loader's view decodes it within the bounds and
+// formats of outside pictures, off the main thread, and plays it when it is an animated GIF.
 #pragma once
 
 #include "Corvalo/CustomView/QVImageView/QVImageView.h"
@@ -34,7 +34,6 @@ public:
 
 protected:
     void drawPicture(QPainter &painter) override;
-    void showBytes(const QByteArray &bytes) override;
 
 private:
     QPointer<QMovie> m_emoji;

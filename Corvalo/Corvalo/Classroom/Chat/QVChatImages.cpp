@@ -4,11 +4,7 @@
 #include "Foundation/NSString/NSString+WJCommon.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QImageReader>
-#include <QPointer>
-#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -20,29 +16,6 @@ bool isKeyCharacter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' ||
            c == u'_' || c == u'-' || c == u'/';
-}
-
-// The reader for the format the bytes start with; none for the formats a chat picture never has.
-QByteArray readerFormat(const QByteArray &bytes)
-{
-    switch (qvImageFormatOfData(bytes)) {
-    case QVImageFormat::PNG:
-        return "png";
-    case QVImageFormat::JPEG:
-        return "jpeg";
-    case QVImageFormat::GIF:
-        return "gif";
-    case QVImageFormat::TIFF:
-        return "tiff";
-    default:
-        return {};
-    }
-}
-
-bool withinBounds(const QSize &size)
-{
-    return size.isValid() && !size.isEmpty() && size.width() <= kMaxSide && size.height() <= kMaxSide &&
-           qint64(size.width()) * size.height() <= kMaxPixels;
 }
 
 } // namespace
@@ -83,57 +56,6 @@ QString extensionOfData(const QByteArray &bytes)
     default:
         return u"png"_s;
     }
-}
-
-std::optional<QSize> pictureSize(const QByteArray &bytes)
-{
-    const QByteArray format = readerFormat(bytes);
-    if (format.isEmpty() || bytes.size() > kMaxBytes)
-        return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (!withinBounds(size))
-        return std::nullopt;
-    return size;
-}
-
-QImage decode(const QByteArray &bytes)
-{
-    if (!pictureSize(bytes))
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, readerFormat(bytes));
-    reader.setDecideFormatFromContent(false);
-    // The header may lie about the size; the reader's own limit stops the allocation then.
-    reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
-    return reader.read();
-}
-
-QThreadPool &decodingQueue()
-{
-    static QPointer<QThreadPool> queue;
-    if (!queue) {
-        queue = new QThreadPool(qApp);
-        queue->setMaxThreadCount(2);
-    }
-    return *queue;
-}
-
-void decodeLater(const QByteArray &bytes, QObject *context, std::function<void(const QImage &)> done)
-{
-    decodingQueue().start([bytes, context = QPointer<QObject>(context), done = std::move(done)] {
-        QMetaObject::invokeMethod(
-            qApp,
-            [image = decode(bytes), context, done] {
-                if (context)
-                    done(image);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 QByteArray encode(const QImage &image)

@@ -1,8 +1,8 @@
 #include "Corvalo/Classroom/Chat/QVChatUploads.h"
 
-#include "Corvalo/Classroom/Chat/QVChatImages.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/CustomView/ImageLoader/QVPictureDecoder.h"
 #include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "QVLog.h"
 
@@ -43,7 +43,7 @@ void QVChatUploads::ensureStarted(const QString &key, const QString &address)
 
 void QVChatUploads::begin(const QString &key, const QByteArray &data)
 {
-    if (QVChatImages::decode(data).isNull()) {
+    if (QVPictureDecoder::decode(data).isNull()) {
         QVLogError("chat image not uploaded, no picture in {} bytes: {}", data.size(), key);
         finish(key, State::Failed);
         return;

@@ -4,6 +4,7 @@
 #include "Corvalo/Classroom/Chat/QVChatLayout.h"
 #include "Corvalo/Classroom/Chat/QVSideListModel.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/CustomView/ImageLoader/QVPictureDecoder.h"
 #include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
 #include "Foundation/NSString/NSString+WJCommon.h"
@@ -53,7 +54,7 @@ void QVIncomingChat::prefetchImage(const std::shared_ptr<QVMessageModel> &messag
         return;
     }
     m_loader.loadData(QUrl(address), this, [this, message](const std::optional<QByteArray> &bytes) {
-        const auto size = bytes ? QVChatImages::pictureSize(*bytes) : std::nullopt;
+        const auto size = bytes ? QVPictureDecoder::pictureSize(*bytes) : std::nullopt;
         message->bodySize = size ? QVChatLayout::imageBodySize(QSizeF(*size)) : QSizeF(0, 0);
         applyMessage(message);
     });

@@ -1,8 +1,8 @@
 #include "Corvalo/Classroom/Chat/QVPreviewController.h"
 
 #include "Corvalo/Base/QVWindowPlacement.h"
-#include "Corvalo/Classroom/Chat/QVChatImages.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/CustomView/ImageLoader/QVPictureDecoder.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -44,12 +44,12 @@ void QVPreviewController::viewDidLoad()
         return;
     m_loaded = true;
     m_imageFrame = QRectF(rect());
-    // What the row has already loaded; a picture never cached, or no picture, shows nothing. The
-    // window opens at once and the picture follows its decoding.
+    // What the row has already loaded, its first picture: a picture never cached, or no picture,
+    // shows nothing. The window opens at once and the picture follows its decoding.
     const auto bytes = m_loader.cachedData(m_imageURL.toString());
     if (!bytes)
         return;
-    QVChatImages::decodeLater(*bytes, this, [this](const QImage &image) {
+    QVPictureDecoder::decodeLater(*bytes, this, [this](const QImage &image) {
         m_image = image;
         update();
     });

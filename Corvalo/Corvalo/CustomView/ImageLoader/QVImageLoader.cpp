@@ -1,6 +1,7 @@
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 
 #include "Corvalo/QVAppManager/QVApp/QVApp.h"
+#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "QVLog.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QSslConfiguration>
 
 using namespace Qt::StringLiterals;
 
@@ -78,7 +80,9 @@ void QVImageLoader::loadData(const QUrl &url, QObject *context, Completion compl
             Qt::QueuedConnection);
         return;
     }
-    QNetworkReply *reply = m_network->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setSslConfiguration(QVNetwork::sslConfiguration());
+    QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, address, guard, completion] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {

@@ -1,5 +1,6 @@
 // The image loader: fetches image bytes from an address and keeps them in a disk cache keyed by the
 // address text, in a folder of the caches whose name contains "Cache" (the caches clean-up keeps it).
+// Its downloads trust what the client's other requests trust (QVNetwork::sslConfiguration).
 #pragma once
 
 #include <QByteArray>

@@ -1,42 +1,24 @@
 #include "Corvalo/CustomView/ImageLoader/QVWebImageView.h"
 
-#include "Corvalo/CustomView/ImageLoader/QVImageFormat.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 
-#include <QBuffer>
-#include <QMovie>
 #include <QPainter>
 
-QVWebImageView::QVWebImageView(QWidget *parent) : QWidget(parent) {}
-
-QVWebImageView::~QVWebImageView()
+QVWebImageView::QVWebImageView(QWidget *parent) : QWidget(parent)
 {
-    stopMovie();
-}
-
-void QVWebImageView::stopMovie()
-{
-    if (!m_movie)
-        return;
-    m_movie->stop();
-    delete m_movie;
-    m_movie = nullptr;
-    delete m_movieBuffer;
-    m_movieBuffer = nullptr;
+    connect(&m_player, &QVPicturePlayer::frameChanged, this, [this] { update(); });
 }
 
 void QVWebImageView::setImage(const QImage &image)
 {
     ++m_loadGeneration;
-    stopMovie();
     m_imageURL.clear();
-    m_image = image;
-    update();
+    m_player.setPicture(image.isNull() ? QVDecodedPicture() : QVDecodedPicture{{image}, {0}, 0});
 }
 
 QImage QVWebImageView::image() const
 {
-    return m_movie ? m_movie->currentImage() : m_image;
+    return m_player.currentImage();
 }
 
 void QVWebImageView::setImageWithURL(const QUrl &url, const QImage &placeholder)
@@ -61,24 +43,11 @@ void QVWebImageView::setImageWithURL(const QUrl &url, const QImage &placeholder,
 
 void QVWebImageView::showBytes(const QByteArray &bytes)
 {
-    stopMovie();
-    if (qvImageFormatOfData(bytes) == QVImageFormat::GIF) {
-        m_movieBuffer = new QBuffer;
-        m_movieBuffer->setData(bytes);
-        m_movie = new QMovie(m_movieBuffer, QByteArray("gif"));
-        connect(m_movie, &QMovie::frameChanged, this, [this] { update(); });
-        m_movie->start();
-        update();
-    } else {
-        showDecoded(QImage::fromData(bytes));
-    }
-}
-
-void QVWebImageView::showDecoded(const QImage &image)
-{
-    stopMovie();
-    m_image = image;
-    update();
+    const quint64 generation = m_loadGeneration;
+    QVPictureDecoder::decodeAnimationLater(bytes, this, [this, generation](const QVDecodedPicture &picture) {
+        if (generation == m_loadGeneration && !picture.isNull())
+            m_player.setPicture(picture);
+    });
 }
 
 QRectF QVWebImageView::pictureRect() const

@@ -1,14 +1,16 @@
 // An image view whose picture may come from an address through the image loader, which records that
-// address on the view. GIF pictures play. The picture is scaled down to fit and centred.
+// address on the view. A downloaded picture comes from outside: it is decoded within the bounds and
+// formats of QVPictureDecoder, off the main thread; GIF pictures play. Bytes that hold no such
+// picture leave the placeholder. The picture is scaled down to fit and centred.
 #pragma once
+
+#include "Corvalo/CustomView/ImageLoader/QVPicturePlayer.h"
 
 #include <QImage>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
-class QMovie;
-class QBuffer;
 class QVImageLoader;
 
 // Main thread.
@@ -18,7 +20,6 @@ class QVWebImageView : public QWidget
 
 public:
     explicit QVWebImageView(QWidget *parent = nullptr);
-    ~QVWebImageView() override;
 
     // A picture set directly has no address.
     void setImage(const QImage &image);
@@ -29,9 +30,10 @@ public:
     void setImageWithURL(const QUrl &url, const QImage &placeholder, QVImageLoader &loader);
     // The address the picture was loaded from; empty for a picture set directly.
     QString imageURL() const { return m_imageURL; }
-    bool isAnimating() const { return m_movie != nullptr; }
+    bool isAnimating() const { return m_player.isAnimating(); }
 
 signals:
+    // The download ended; a picture in the bytes shows once it is decoded.
     void imageLoaded(bool success);
 
 protected:
@@ -39,20 +41,12 @@ protected:
     // Draws the picture into the bounds; a subclass may clip first.
     virtual void drawPicture(QPainter &painter);
     QRectF pictureRect() const;
-    // Shows the downloaded bytes of the recorded address; a subclass may decode them its own way and
-    // show the result later, while loadGeneration() is unchanged.
-    virtual void showBytes(const QByteArray &bytes);
-    // Shows a picture of the recorded address, keeping the address.
-    void showDecoded(const QImage &image);
-    // Changes with every picture set or address recorded.
-    quint64 loadGeneration() const { return m_loadGeneration; }
 
 private:
-    void stopMovie();
+    void showBytes(const QByteArray &bytes);
 
-    QImage m_image;
+    QVPicturePlayer m_player;
     QString m_imageURL;
-    QMovie *m_movie = nullptr;
-    QBuffer *m_movieBuffer = nullptr;
+    // Changes with every picture set or address recorded.
     quint64 m_loadGeneration = 0;
 };

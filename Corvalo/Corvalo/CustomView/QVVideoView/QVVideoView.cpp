@@ -2,6 +2,7 @@
 
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/CustomView/ImageLoader/QVPictureDecoder.h"
 #include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/CustomView/QVImageButton/QVImageButton.h"
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
@@ -204,10 +205,13 @@ void QVVideoView::setUserModel(const QVMember &userModel)
     const QString avatar = member->avatar;
     if (!WJ::wj_isEmpty(avatar)) {
         m_loader.loadData(QUrl(avatar), this, [this, avatar](const std::optional<QByteArray> &bytes) {
-            QPixmap image;
-            // A late answer for a member no longer shown is dropped.
-            if (bytes && m_userModel && m_userModel->avatar == avatar && image.loadFromData(*bytes))
-                showAvatar(image);
+            if (!bytes)
+                return;
+            QVPictureDecoder::decodeLater(*bytes, this, [this, avatar](const QImage &image) {
+                // A late picture for a member no longer shown is dropped.
+                if (!image.isNull() && m_userModel && m_userModel->avatar == avatar)
+                    showAvatar(QPixmap::fromImage(image));
+            });
         });
     }
 

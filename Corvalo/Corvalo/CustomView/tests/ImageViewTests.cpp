@@ -4,6 +4,7 @@
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/CustomView/QVImageView/QVImageView.h"
 #include "LogCapture.h"
+#include "PictureFixtures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QMovie>
 #include <QNetworkAccessManager>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -77,6 +79,7 @@ protected:
         view.setImageWithURL(url, {}, *loader);
         ASSERT_TRUE(loaded.wait(5000));
         ASSERT_TRUE(loaded.first().first().toBool());
+        picturetest::settlePictureDecoding();
     }
 
     QTemporaryDir folder;
@@ -244,7 +247,7 @@ TEST_F(ImageLoaderFixture, RoundAvatarShowsItsPlaceholderUntilThePictureArrives)
     EXPECT_EQ(avatar.image().size(), QSize(2, 2));
     EXPECT_EQ(avatar.imageURL(), server.url(u"/image.png"_s).toString());
     ASSERT_TRUE(loaded.wait(5000));
-    EXPECT_EQ(avatar.image().size(), QSize(4, 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return avatar.image().size() == QSize(4, 4); }));
     EXPECT_TRUE(sameColor(avatar.image().pixelColor(1, 1), Qt::red));
 }
 
@@ -365,7 +368,7 @@ TEST_F(ImageLoaderFixture, SavingOffersTheFormatAndWritesTheCachedBytesUnchanged
     QVImageView view(&window);
     const QByteArray gif = twoFrameGif();
     load(view, serve(u"e.gif"_s, gif));
-    EXPECT_TRUE(view.isAnimating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isAnimating(); }));
 
     view.saveToDisk();
     auto *panel = window.findChild<QFileDialog *>();
@@ -397,4 +400,92 @@ TEST_F(ImageLoaderFixture, EvictedBytesMakeSavingDoNothing)
     EXPECT_EQ(window.findChild<QFileDialog *>(), nullptr);
     EXPECT_FALSE(view.writeCachedBytes(folder.filePath(u"x.png"_s)));
     EXPECT_FALSE(QFile::exists(folder.filePath(u"x.png"_s)));
+}
+
+TEST(QVPictureDecoderTest, AnimationsKeepTheirFramesOnlyWithinTheBounds)
+{
+    using picturetest::animatedGif;
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        qsizetype frames;
+        QList<int> delays;
+        int loopCount;
+    } cases[] = {
+        {"two frames", twoFrameGif(), 2, {100, 100}, -1},
+        {"three frames of 70 ms", animatedGif({40, 30}, colours, 3, 7), 3, {70, 70, 70}, -1},
+        {"no delay shows 100 ms", animatedGif({4, 4}, colours, 2, 0), 2, {100, 100}, -1},
+        {"as many frames as allowed", animatedGif({2, 2}, colours, QVPictureDecoder::kMaxFrames, 5),
+         QVPictureDecoder::kMaxFrames, QList<int>(QVPictureDecoder::kMaxFrames, 50), -1},
+        {"one frame too many", animatedGif({2, 2}, colours, QVPictureDecoder::kMaxFrames + 1, 5), 1, {0}, 0},
+        {"a hundred thousand tiny frames", animatedGif({2, 2}, colours, 100000, 1, {1, 1}), 1, {0}, 0},
+        // Each frame fills the whole screen when decoded: two of them pass the decoded bytes' bound.
+        {"two frames of 6000 x 3000", animatedGif({6000, 3000}, colours, 2, 5, {1, 1}), 1, {0}, 0},
+        {"png", pngOf(Qt::red), 1, {0}, 0},
+        {"svg", picturetest::svgBytes(), 0, {}, 0},
+        {"screen beyond the side bound", animatedGif({9000, 2}, colours, 2, 5, {1, 1}), 0, {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVDecodedPicture picture = QVPictureDecoder::decodeAnimation(c.bytes);
+        ASSERT_EQ(picture.frames.size(), c.frames);
+        EXPECT_EQ(picture.delays, c.delays);
+        EXPECT_EQ(picture.loopCount, c.loopCount);
+        if (c.frames > 0)
+            EXPECT_EQ(picture.firstFrame(), QVPictureDecoder::decode(c.bytes));
+        EXPECT_EQ(QVPictureDecoder::pictureSize(c.bytes).has_value(), c.frames > 0);
+    }
+    // The frames are the file's, in order.
+    const QVDecodedPicture three = QVPictureDecoder::decodeAnimation(animatedGif({40, 30}, colours, 3, 7));
+    for (qsizetype i = 0; i < 3; ++i)
+        EXPECT_TRUE(sameColor(three.frames[i].pixelColor(20, 15), colours[i])) << i;
+}
+
+TEST_F(ImageLoaderFixture, DownloadedPicturesAreDecodedOffTheMainThreadInRasterFormatsOnly)
+{
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    QImage placeholder(2, 2, QImage::Format_ARGB32);
+    placeholder.fill(Qt::gray);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QSize shown;
+        bool animates;
+    } cases[] = {
+        {"png", pngOf(Qt::red, QSize(4, 4)), QSize(4, 4), false},
+        {"animated gif", picturetest::animatedGif({6, 5}, colours, 3, 5), QSize(6, 5), true},
+        {"svg", picturetest::svgBytes(), QSize(2, 2), false},
+        {"gif of too many frames", picturetest::animatedGif({6, 5}, colours, 100000, 1, {1, 1}), QSize(6, 5),
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TinyImageServer server(c.bytes);
+        QVRoundImageView avatar;
+        avatar.resize(40, 40);
+        {
+            picturetest::HeldDecodingQueue held;
+            QSignalSpy loaded(&avatar, &QVRoundImageView::imageLoaded);
+            avatar.setImageWithURL(server.url(u"/image.png"_s), placeholder, *loader);
+            ASSERT_TRUE(loaded.wait(5000));
+            EXPECT_TRUE(loaded.first().first().toBool());
+            // The bytes are there; their decoding waits for the queue.
+            EXPECT_EQ(avatar.image(), placeholder);
+        }
+        picturetest::settlePictureDecoding();
+        EXPECT_EQ(avatar.image().size(), c.shown);
+        EXPECT_EQ(avatar.isAnimating(), c.animates);
+        if (!c.animates)
+            continue;
+        // The view plays the frames and paints each.
+        QSet<QRgb> seen;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            seen.insert(avatar.grab().toImage().pixel(20, 20) & 0xFFFFFF);
+            return seen.size() >= 3;
+        }));
+        EXPECT_EQ(seen, (QSet<QRgb>{0xFF0000, 0x00FF00, 0x0000FF}));
+    }
 }

@@ -86,28 +86,10 @@ QNetworkAccessManager &QVNetworkPrivate::manager()
     return *manager;
 }
 
-QSslConfiguration QVNetworkPrivate::sslConfiguration()
-{
-    static QString trustedPath;
-    static QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    const QString path = QVConfig::current()->testCAPath();
-    if (path != trustedPath) {
-        configuration = QSslConfiguration::defaultConfiguration();
-        if (!path.isEmpty()) {
-            const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path);
-            if (certificates.isEmpty())
-                QVLogError("测试根证书不可用：{}", path);
-            configuration.addCaCertificates(certificates);
-        }
-        trustedPath = path;
-    }
-    return configuration;
-}
-
 QNetworkRequest QVNetworkPrivate::request(const QUrl &url, bool timed)
 {
     QNetworkRequest request(url);
-    request.setSslConfiguration(sslConfiguration());
+    request.setSslConfiguration(QVNetwork::sslConfiguration());
     if (timed)
         request.setTransferTimeout(int(QVTimings::current().requestTimeout.count()));
     return request;
@@ -305,6 +287,24 @@ std::optional<QString> QVNetwork::getURLKey(const QString &key)
 QString QVNetwork::fileSiteAddress()
 {
     return QVConfig::current()->fixedAddress(u"fileSite"_s).value_or(QString());
+}
+
+QSslConfiguration QVNetwork::sslConfiguration()
+{
+    static QString trustedPath;
+    static QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QString path = QVConfig::current()->testCAPath();
+    if (path != trustedPath) {
+        configuration = QSslConfiguration::defaultConfiguration();
+        if (!path.isEmpty()) {
+            const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path);
+            if (certificates.isEmpty())
+                QVLogError("测试根证书不可用：{}", path);
+            configuration.addCaCertificates(certificates);
+        }
+        trustedPath = path;
+    }
+    return configuration;
 }
 
 QString QVNetwork::signedText(const QVParameters &parameters)

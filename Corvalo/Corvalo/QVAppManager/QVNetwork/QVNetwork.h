@@ -62,6 +62,9 @@ public:
     static std::optional<QString> getURLKey(const QString &key);
     // The public address (scheme and host) under which stored objects are read; add "/" and the key.
     static QString fileSiteAddress();
+    // Main thread. The TLS trust of every request the client makes: the system's CAs, plus the
+    // configuration's test CA when it names one.
+    static QSslConfiguration sslConfiguration();
     // MD5 of the parameters' signed text; see signedText().
     static QString signParameters(const QVParameters &parameters);
     // Names sorted without regard to case; "name" alone for an empty value, else "name=value";

@@ -16,8 +16,6 @@ public:
 
     // Main thread.
     static QNetworkAccessManager &manager();
-    // The system's CAs, plus the configuration's test CA when it names one.
-    static QSslConfiguration sslConfiguration();
     // A request for url with TLS trust and, when timed, the request timeout.
     static QNetworkRequest request(const QUrl &url, bool timed);
     static QVApp &app();

@@ -168,7 +168,7 @@ TEST_F(ChatComposerTest, ASnipSendsTheNotifiedImageOrTheClipboardsImage)
     snip.fill(Qt::red);
     NotificationCenter::defaultCenter().post(u"kNotifyCaptureEnd"_s, {{u"image"_s, snip}});
     ASSERT_EQ(services.sent.size(), 1);
-    EXPECT_EQ(QVChatImages::decode(*loader().cachedData(address(services.sent.last().body))).size(),
+    EXPECT_EQ(QVPictureDecoder::decode(*loader().cachedData(address(services.sent.last().body))).size(),
               QSize(30, 20));
 
     // Nothing in the notification: the image found only on the clipboard goes, and the clipboard
@@ -178,7 +178,7 @@ TEST_F(ChatComposerTest, ASnipSendsTheNotifiedImageOrTheClipboardsImage)
     QGuiApplication::clipboard()->setImage(pasted);
     NotificationCenter::defaultCenter().post(u"kNotifyCaptureEnd"_s);
     ASSERT_EQ(services.sent.size(), 2);
-    EXPECT_EQ(QVChatImages::decode(*loader().cachedData(address(services.sent.last().body))).size(),
+    EXPECT_EQ(QVPictureDecoder::decode(*loader().cachedData(address(services.sent.last().body))).size(),
               QSize(12, 34));
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
 

@@ -1,7 +1,8 @@
 // The chat against the stand-in school: the real messaging link and object storage, the panels as
 // the classroom hosts them. Text, emoji, an image file and a snip go out and come back as the
-// server's echo; the scripted teacher's messages arrive; a refused upload sends nothing; a member's
-// picture in a vector format or declaring a huge size is never drawn.
+// server's echo; the scripted teacher's messages arrive; a refused upload sends nothing; members'
+// pictures and avatars come from the https file site: one in a vector format or declaring a huge size
+// is never drawn, an animated one plays unless it is beyond the bounds.
 #include "ChatTestSupport.h"
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
 #include "Corvalo/Classroom/Chat/QVChatBodyText.h"
@@ -13,12 +14,15 @@
 #include "Corvalo/Classroom/Chat/QVSideListPanel.h"
 #include "Corvalo/Classroom/Chat/QVSideTableView.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/CustomView/ImageLoader/QVWebImageView.h"
 #include "IMTestSupport.h"
+#include "PictureFixtures.h"
 #include "SchoolFixture.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 using namespace linktest;
@@ -250,12 +254,14 @@ TEST_F(ChatEndToEndTest, AMembersVectorOrHugePictureGetsNoRoomAndIsNeverDrawn)
         {u"Chat/OSX_CCCC_3.png"_s, chattest::pngDeclaring(60000, 60000), false},
         {u"Chat/OSX_DDDD_4.jpg"_s, chattest::jpegDeclaring(60000, 60000), false},
     };
-    // The pictures are in the image cache, as the loader's download leaves them.
+    // The pictures lie on the school's https file site; the loader downloads them from there.
+    ASSERT_TRUE(QVNetwork::fileSiteAddress().startsWith(u"https://"_s));
     for (const auto &picture : pictures) {
-        m_loader->storeData(QVNetwork::fileSiteAddress() + u'/' + picture.key, picture.bytes);
+        m_school->putFile(u'/' + picture.key, picture.bytes);
         m_teacher->chat(picture.key, 1);
     }
     ASSERT_TRUE(waitFor([&] { return m_app->messageList().size() == 4; }));
+    EXPECT_EQ(m_school->requests(u"/files"_s).size(), 4);
     m_panel->tableView()->layoutNow();
     for (const auto &picture : pictures) {
         SCOPED_TRACE(picture.key.toStdString());
@@ -287,5 +293,111 @@ TEST_F(ChatEndToEndTest, AMembersVectorOrHugePictureGetsNoRoomAndIsNeverDrawn)
             ASSERT_TRUE(waitFor([&] { return !preview->image().isNull(); }));
         chattest::settlePictureDecoding();
         EXPECT_EQ(preview->image().isNull(), !picture.shown);
+    }
+}
+
+TEST_F(ChatEndToEndTest, AMembersAnimatedPicturePlaysInItsRowUnlessItIsBeyondTheBounds)
+{
+    using picturetest::animatedGif;
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    const struct
+    {
+        QString key;
+        QByteArray bytes;
+        QSizeF bodySize;
+        bool animates;
+    } pictures[] = {
+        {u"Chat/OSX_GGGG_5.gif"_s, animatedGif({40, 30}, colours, 3, 5), QSizeF(40, 30), true},
+        {u"Chat/OSX_HHHH_6.gif"_s, animatedGif({40, 30}, colours, QVPictureDecoder::kMaxFrames + 1, 5),
+         QSizeF(40, 30), false},
+        // Two frames that each fill a screen of 6000 x 3000 when decoded.
+        {u"Chat/OSX_IIII_7.gif"_s, animatedGif({6000, 3000}, colours, 2, 5, {1, 1}), QSizeF(220, 110), false},
+    };
+    for (const auto &picture : pictures) {
+        m_school->putFile(u'/' + picture.key, picture.bytes);
+        m_teacher->chat(picture.key, 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return m_app->messageList().size() == 3; }));
+    m_panel->tableView()->layoutNow();
+    for (const auto &picture : pictures) {
+        SCOPED_TRACE(picture.key.toStdString());
+        const auto message = rowWithBody(picture.key);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->bodySize, picture.bodySize);
+        const qsizetype row = m_app->messageList().indexOf(message);
+        auto *cell = static_cast<QVChannelUserCellView *>(m_panel->tableView()->cellForRow(int(row)));
+        ASSERT_NE(cell, nullptr);
+        QVChatImageView *view = cell->imageOrEmoji();
+        ASSERT_TRUE(waitFor([&] { return !view->image().isNull(); }));
+        chattest::settlePictureDecoding();
+        EXPECT_EQ(view->isAnimating(), picture.animates);
+        // What the row paints at the picture's middle: every frame in turn, or the first one only.
+        const QPoint middle = view->mapTo(cell, view->rect().center());
+        QSet<QRgb> seen;
+        const auto paint = [&] {
+            seen.insert(cell->grab().toImage().pixel(middle) & 0xFFFFFF);
+            return seen.size() >= 3;
+        };
+        if (picture.animates)
+            EXPECT_TRUE(waitFor(paint));
+        else
+            paint();
+        const QSet<QRgb> painted =
+            picture.animates ? QSet<QRgb>{0xFF0000, 0x00FF00, 0x0000FF} : QSet<QRgb>{0xFF0000};
+        EXPECT_EQ(seen, painted);
+
+        // The preview shows the picture's first frame.
+        emit view->clicked();
+        std::unique_ptr<QVPreviewController> preview(m_panel->findChild<QVPreviewController *>());
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !preview->image().isNull(); }));
+        EXPECT_EQ(preview->image().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    }
+}
+
+TEST_F(ChatEndToEndTest, MembersAvatarsComeFromTheFileSiteAndAVectorOneKeepsThePlaceholder)
+{
+    const struct
+    {
+        QString openID;
+        QString path;
+        QByteArray bytes;
+        bool shown;
+    } avatars[] = {
+        {u"5550001"_s, u"/avatar/5550001.png"_s, chattest::pngBytes(30, 30, Qt::red), true},
+        {u"5550002"_s, u"/avatar/5550002.png"_s, chattest::svgBytes(), false},
+    };
+    m_app->liveUsers().withLock([&](QList<QVMember> &users) {
+        for (const auto &avatar : avatars) {
+            m_school->putFile(avatar.path, avatar.bytes);
+            auto member = std::make_shared<QVChannelUserModel>();
+            member->openID = avatar.openID;
+            member->setRealName(avatar.openID);
+            member->userRole = u"2"_s;
+            member->avatar = QVNetwork::fileSiteAddress() + avatar.path;
+            users.append(member);
+        }
+    });
+    m_panel->changeListType(m_panel->onlineButton());
+    m_panel->tableView()->layoutNow();
+    QList<QImage> placeholders;
+    for (int row = 0; row < 2; ++row) {
+        auto *cell = static_cast<QVChannelUserCellView *>(m_panel->tableView()->cellForRow(row));
+        ASSERT_NE(cell, nullptr);
+        placeholders.append(cell->avatarImageView()->image());
+    }
+    ASSERT_TRUE(waitForRoute(u"/files"_s, 2));
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        auto *cell = static_cast<QVChannelUserCellView *>(m_panel->tableView()->cellForRow(row));
+        ASSERT_EQ(cell->channelUserModel()->openID, avatars[row].openID);
+        QVWebImageView *avatar = cell->avatarImageView();
+        if (avatars[row].shown)
+            ASSERT_TRUE(waitFor([&] { return avatar->image().size() == QSize(30, 30); }));
+        chattest::settlePictureDecoding();
+        EXPECT_EQ(avatar->image() == placeholders[row], !avatars[row].shown);
+        const QImage painted = cell->grab().toImage();
+        const QPoint middle = avatar->mapTo(cell, avatar->rect().center());
+        EXPECT_EQ((painted.pixel(middle) & 0xFFFFFF) == 0xFF0000u, avatars[row].shown);
     }
 }

@@ -185,18 +185,18 @@ TEST(ChatImages, ExtensionsComeFromTheBytes)
 
 TEST(ChatImages, DecodingIsBounded)
 {
-    EXPECT_EQ(QVChatImages::pictureSize(pngBytes(40, 30)), QSize(40, 30));
-    EXPECT_FALSE(QVChatImages::decode(pngBytes(40, 30)).isNull());
+    EXPECT_EQ(QVPictureDecoder::pictureSize(pngBytes(40, 30)), QSize(40, 30));
+    EXPECT_FALSE(QVPictureDecoder::decode(pngBytes(40, 30)).isNull());
     // Headers that promise more than the bounds are refused before anything is allocated.
     const QByteArray huge = QByteArray("P6\n10000 10000\n255\n") + QByteArray(64, '\0');
     const QByteArray tooManyPixels = QByteArray("P6\n8000 8000\n255\n") + QByteArray(64, '\0');
     for (const QByteArray &bytes : {huge, tooManyPixels, QByteArray(), QByteArray("not a picture at all")}) {
-        EXPECT_FALSE(QVChatImages::pictureSize(bytes).has_value());
-        EXPECT_TRUE(QVChatImages::decode(bytes).isNull());
+        EXPECT_FALSE(QVPictureDecoder::pictureSize(bytes).has_value());
+        EXPECT_TRUE(QVPictureDecoder::decode(bytes).isNull());
     }
-    EXPECT_FALSE(QVChatImages::pictureSize(QByteArray(QVChatImages::kMaxBytes + 1, 'x')).has_value());
+    EXPECT_FALSE(QVPictureDecoder::pictureSize(QByteArray(QVPictureDecoder::kMaxBytes + 1, 'x')).has_value());
     const QByteArray encoded = QVChatImages::encode(QImage(5, 6, QImage::Format_RGB32));
-    EXPECT_EQ(QVChatImages::pictureSize(encoded), QSize(5, 6));
+    EXPECT_EQ(QVPictureDecoder::pictureSize(encoded), QSize(5, 6));
     EXPECT_TRUE(QVChatImages::encode(QImage()).isEmpty());
 }
 
@@ -222,10 +222,10 @@ TEST(ChatImages, OnlyTheSendingSidesRasterFormatsAreReadAndWithinTheBounds)
         {"jpeg declaring 7000 x 7000", jpegDeclaring(7000, 7000), std::nullopt},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(QVChatImages::pictureSize(c.bytes), c.size) << c.name;
-        EXPECT_EQ(QVChatImages::decode(c.bytes).size(), c.size.value_or(QSize(0, 0))) << c.name;
+        EXPECT_EQ(QVPictureDecoder::pictureSize(c.bytes), c.size) << c.name;
+        EXPECT_EQ(QVPictureDecoder::decode(c.bytes).size(), c.size.value_or(QSize(0, 0))) << c.name;
     }
     // At the bounds, the rewritten headers are read.
-    EXPECT_EQ(QVChatImages::pictureSize(pngDeclaring(6000, 6000)), QSize(6000, 6000));
-    EXPECT_EQ(QVChatImages::pictureSize(jpegDeclaring(6000, 6000)), QSize(6000, 6000));
+    EXPECT_EQ(QVPictureDecoder::pictureSize(pngDeclaring(6000, 6000)), QSize(6000, 6000));
+    EXPECT_EQ(QVPictureDecoder::pictureSize(jpegDeclaring(6000, 6000)), QSize(6000, 6000));
 }

@@ -5,8 +5,10 @@
 #include "Corvalo/Classroom/Chat/QVChatImages.h"
 #include "Corvalo/Classroom/Chat/QVChatServices.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
+#include "Corvalo/CustomView/ImageLoader/QVPictureDecoder.h"
 #include "Corvalo/Models/QVMessageModel.h"
 #include "Foundation/NSData/NSData+WJHash.h"
+#include "PictureFixtures.h"
 #include "QVAppFixture.h"
 
 #include <QBuffer>
@@ -14,7 +16,6 @@
 #include <QJsonObject>
 #include <QtEndian>
 #include <QTest>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -134,24 +135,14 @@ inline QByteArray gifBytes()
         "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 }
 
-// A few hundred bytes of vector picture declaring a modest size.
-inline QByteArray svgBytes()
-{
-    return QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="150">)"
-                      R"(<rect width="200" height="150" fill="#3c8ce6"/></svg>)");
-}
-
 inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(done, timeoutMs);
 }
 
-// Lets every picture decoding that has started hand its result over.
-inline void settlePictureDecoding()
-{
-    QVChatImages::decodingQueue().waitForDone();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
+// The shared picture fixtures, as the chat tests name them.
+using picturetest::settlePictureDecoding;
+using picturetest::svgBytes;
 
 // A QVApp, an image cache and recording services for each test.
 class ChatTest : public QVAppTest

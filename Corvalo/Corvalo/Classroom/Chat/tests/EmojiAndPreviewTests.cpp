@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 
 using namespace chattest;
@@ -45,37 +44,6 @@ TEST(Emoji, AnimationsAreLoadedOnceAndShared)
 }
 
 namespace {
-
-// Holds every worker of the chat pictures' decoding queue until released, so that decoding waits.
-class BusyDecodingQueue
-{
-public:
-    BusyDecodingQueue() : m_workers(QVChatImages::decodingQueue().maxThreadCount())
-    {
-        for (int i = 0; i < m_workers; ++i)
-            QVChatImages::decodingQueue().start([this] {
-                m_started.release();
-                m_gate.acquire();
-            });
-        m_started.acquire(m_workers);
-    }
-    ~BusyDecodingQueue()
-    {
-        release();
-        // The held workers still touch the semaphores on their way out.
-        QVChatImages::decodingQueue().waitForDone();
-    }
-    void release()
-    {
-        m_gate.release(m_workers);
-        m_workers = 0;
-    }
-
-private:
-    int m_workers;
-    QSemaphore m_started;
-    QSemaphore m_gate;
-};
 
 class PickerTest : public ChatTest
 {
@@ -202,7 +170,7 @@ TEST_F(PickerTest, ChatPicturesAreDecodedOffTheMainThread)
     QVChatImageView *view = cell.imageOrEmoji();
     QVPreviewController preview(loader());
     {
-        BusyDecodingQueue busy;
+        picturetest::HeldDecodingQueue busy;
         QSignalSpy loaded(view, &QVChatImageView::imageLoaded);
         cell.setMessageModel(message(1, key, {80, 60}, u"school-msg-4"_s));
         ASSERT_TRUE(loaded.wait());
@@ -221,7 +189,7 @@ TEST_F(PickerTest, ChatPicturesAreDecodedOffTheMainThread)
     }
     {
         // The row shows an emoji before its earlier picture is decoded: the picture never lands.
-        BusyDecodingQueue busy;
+        picturetest::HeldDecodingQueue busy;
         QSignalSpy loaded(view, &QVChatImageView::imageLoaded);
         cell.setMessageModel(message(1, key, {80, 60}, u"school-msg-5"_s));
         ASSERT_TRUE(loaded.wait());

@@ -1,6 +1,7 @@
 #include "QVVideoViewFixture.h"
 
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
+#include "PictureFixtures.h"
 
 namespace {
 
@@ -221,5 +222,21 @@ TEST_F(QVVideoViewTest, avatarShowsTheDefaultThenTheLoadedImage)
     tile->setUserModel(
         member(uR"({"openID": "s2", "userRole": "2", "avatar": "file:///nonexistent/a.png"})"_s));
     QTest::qWait(50);
+    EXPECT_TRUE(sameImage(tile->avatarImage(), u"头像_默认"_s));
+}
+
+TEST_F(QVVideoViewTest, aVectorAvatarKeepsTheDefault)
+{
+    const QString path = m_dir.filePath(u"avatar.png"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(picturetest::svgBytes());
+    file.close();
+    const QString address = QUrl::fromLocalFile(path).toString();
+    auto tile = makeTile();
+    tile->setUserModel(member(uR"({"openID": "s", "userRole": "2", "avatar": "%1"})"_s.arg(address)));
+    // Downloaded, then decoded off the main thread: nothing of it shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_loader.cachedData(address).has_value(); }));
+    picturetest::settlePictureDecoding();
     EXPECT_TRUE(sameImage(tile->avatarImage(), u"头像_默认"_s));
 }
