@@ -1,5 +1,6 @@
 #include "cloudrtc/CloudRtcEngine.h"
 #include "cloudrtc/CloudRtcSimulation.h"
+#include "Eventually.h"
 
 #include "LocalMedia/LocalDevices.h"
 
@@ -74,7 +75,7 @@ TEST_F(CloudRtcStandIn, joinResultRunsOnTheKitThread)
             thread = QThread::currentThread();
             got = c;
         });
-        QTRY_COMPARE(got.load(), code);
+        ASSERT_EQ_EVENTUALLY(got.load(), code);
         EXPECT_EQ(thread.load(), CloudRtcSimulation::kitThread());
         EXPECT_NE(thread.load(), QThread::currentThread());
     }
@@ -83,7 +84,7 @@ TEST_F(CloudRtcStandIn, joinResultRunsOnTheKitThread)
 TEST_F(CloudRtcStandIn, roleRequestIsConfirmedOnTheKitThreadUnlessTestsConfirm)
 {
     engine()->setClientRole(CloudRtcRoleInteractive);
-    QTRY_COMPARE(recorder.count(), 1);
+    ASSERT_EQ_EVENTUALLY(recorder.count(), 1);
     EXPECT_EQ(recorder.calls.first(), u"role 1 0"_s);
     EXPECT_EQ(recorder.threads.first(), CloudRtcSimulation::kitThread());
 
@@ -104,7 +105,7 @@ TEST_F(CloudRtcStandIn, injectedReportsArriveOnTheKitThread)
     CloudRtcSimulation::remoteTrackAvailable(u"9"_s, 1, 0);
     CloudRtcSimulation::audioPlayoutTestEnded();
     CloudRtcSimulation::audioRecordLevel(7);
-    QTRY_COMPARE(recorder.count(), 6);
+    ASSERT_EQ_EVENTUALLY(recorder.count(), 6);
     EXPECT_EQ(recorder.calls, (QStringList{u"packet 1 1"_s, u"frame absent 1"_s, u"frame empty 1"_s,
                                            u"tracks 9 1 0"_s, u"playout end"_s, u"level 7"_s}));
     for (QThread *thread : recorder.threads)
@@ -129,7 +130,7 @@ TEST_F(CloudRtcStandIn, subscriptionStateShowsInTheUserInfo)
             reported = uid;
             done = true;
         });
-        QTRY_VERIFY(done.load());
+        ASSERT_EVENTUALLY(done.load());
         EXPECT_EQ(reported, u"5"_s);
         const QVariantMap info = engine()->getUserInfo(u"5"_s);
         EXPECT_EQ(info.value(u"requestCameraMaster"_s).toBool(), c.enable);
@@ -141,7 +142,7 @@ TEST_F(CloudRtcStandIn, remoteVideoReachesTheRenderViewOnlyWhileSubscribed)
 {
     std::atomic<bool> joined{false};
     engine()->joinChannel({}, u"me"_s, [&](int) { joined = true; });
-    QTRY_VERIFY(joined.load());
+    ASSERT_EVENTUALLY(joined.load());
     CloudRtcRenderView view;
     view.resize(320, 180);
     CloudRtcCanvas canvas;
@@ -150,14 +151,14 @@ TEST_F(CloudRtcStandIn, remoteVideoReachesTheRenderViewOnlyWhileSubscribed)
     canvas.mirrorMode = 2;
     engine()->setRemoteViewConfig(canvas, u"s1"_s);
     CloudRtcSimulation::remoteTrackAvailable(u"s1"_s, 1, 1);
-    QTRY_VERIFY(view.framesReceived() >= 2);
+    ASSERT_EVENTUALLY(view.framesReceived() >= 2);
     EXPECT_EQ(view.scaleMode(), LocalMedia::ScaleMode::Fit);
     EXPECT_FALSE(view.isMirrored());
 
     engine()->configRemoteCameraTrack(u"s1"_s, true, false);
     std::atomic<bool> done{false};
     engine()->subscribe(u"s1"_s, [&](const QString &) { done = true; });
-    QTRY_VERIFY(done.load());
+    ASSERT_EVENTUALLY(done.load());
     QTest::qWait(30);
     const int seen = view.framesReceived();
     QTest::qWait(200);

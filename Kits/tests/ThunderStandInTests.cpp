@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "thunderboltdynamicmac/ThunderEngine.h"
 #include "thunderboltdynamicmac/ThunderSimulation.h"
 
@@ -66,7 +67,7 @@ TEST_F(ThunderStandIn, joinIsConfirmedLaterOnTheMainThread)
     EXPECT_EQ(ThunderEngine::createEngine(u"app"_s, 0, &recorder), engine);
     EXPECT_EQ(engine->joinRoom(u"tok"_s, u"room1"_s, u"42"_s), 0);
     EXPECT_TRUE(recorder.calls.isEmpty());
-    QTRY_COMPARE(recorder.calls.size(), 1);
+    ASSERT_EQ_EVENTUALLY(recorder.calls.size(), 1);
     EXPECT_EQ(recorder.calls.first(), u"join room1 42"_s);
     EXPECT_EQ(recorder.threads.first(), QThread::currentThread());
     EXPECT_TRUE(engine->isInRoom());
@@ -91,7 +92,7 @@ TEST_F(ThunderStandIn, injectedReportsArriveInOrderOnTheMainThread)
     ThunderSimulation::localVideoStatusChanged(2, 0);
     ThunderSimulation::inputDeviceTestVolume(33);
     EXPECT_TRUE(recorder.calls.isEmpty());
-    QTRY_COMPARE(recorder.calls.size(), 4);
+    ASSERT_EQ_EVENTUALLY(recorder.calls.size(), 4);
     EXPECT_EQ(recorder.calls,
               (QStringList{u"stopped 7 NO"_s, u"play 7 640x360"_s, u"local 2 0"_s, u"volume 33"_s}));
     for (QThread *thread : recorder.threads)
@@ -102,7 +103,7 @@ TEST_F(ThunderStandIn, remoteVideoIsPaintedWhileReceivedAndStopsWhenStopped)
 {
     ThunderEngine *engine = ThunderEngine::createEngine(u"app"_s, 0, &recorder);
     engine->joinRoom(u"tok"_s, u"room"_s, u"1"_s);
-    QTRY_VERIFY(engine->isInRoom());
+    ASSERT_EVENTUALLY(engine->isInRoom());
     QWidget preview;
     preview.resize(320, 180);
     QWidget overlay(&preview);
@@ -119,7 +120,7 @@ TEST_F(ThunderStandIn, remoteVideoIsPaintedWhileReceivedAndStopsWhenStopped)
     // The kit's view fills the preview and stays behind the client's own children.
     EXPECT_EQ(view->geometry(), preview.rect());
     EXPECT_EQ(preview.children().indexOf(view), 0);
-    QTRY_VERIFY(view->framesReceived() >= 2);
+    ASSERT_EVENTUALLY(view->framesReceived() >= 2);
     EXPECT_EQ(view->scaleMode(), LocalMedia::ScaleMode::Fit);
 
     EXPECT_EQ(engine->stopRemoteVideoStream(u"teacher"_s, true), 0);
@@ -150,7 +151,7 @@ TEST_F(ThunderStandIn, localPreviewUsesTheSyntheticCameraAndMirror)
     LocalMedia::VideoRenderView *view = LocalMedia::existingRenderViewIn(&preview);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isMirrored());
-    QTRY_VERIFY(view->hasFrame());
+    ASSERT_EVENTUALLY(view->hasFrame());
     engine->stopVideoPreview();
     const int seen = view->framesReceived();
     QTest::qWait(150);
@@ -167,7 +168,7 @@ TEST_F(ThunderStandIn, cameraTestReplacesItsViewEachTime)
     EXPECT_EQ(engine->startDeviceTest(id, &preview), 0);
     EXPECT_EQ(engine->startDeviceTest(id, &preview), 0);
     EXPECT_EQ(preview.findChildren<LocalMedia::VideoRenderView *>().size(), 1);
-    QTRY_VERIFY(LocalMedia::existingRenderViewIn(&preview)->hasFrame());
+    ASSERT_EVENTUALLY(LocalMedia::existingRenderViewIn(&preview)->hasFrame());
     engine->stopDeviceTest();
     EXPECT_EQ(LocalMedia::existingRenderViewIn(&preview), nullptr);
 }

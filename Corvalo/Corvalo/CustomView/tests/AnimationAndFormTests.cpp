@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "Eventually.h"
 
 #include "ui_ControlsForm.h"
 
@@ -38,7 +39,7 @@ TEST(QVAnimationViewTest, FlowerPlaysOnceAndReportsCompletionOnce)
     QList<bool> completions;
     player->playWithCompletion([&](bool finished) { completions << finished; });
     EXPECT_TRUE(player->isAnimationPlaying());
-    QTRY_COMPARE_WITH_TIMEOUT(completions.size(), 1, 10000);
+    ASSERT_EQ_EVENTUALLY_WITHIN(completions.size(), 1, 10000);
     EXPECT_TRUE(completions.first());
     EXPECT_FALSE(player->isAnimationPlaying());
     EXPECT_EQ(player->currentFrame(), player->totalFrames() - 1);
@@ -57,7 +58,7 @@ TEST(QVAnimationViewTest, RestartingEndsTheEarlierPlayWithNo)
     view.lottieLogo()->playWithCompletion(
         [&](bool finished) { calls << (finished ? u"second yes"_s : u"second no"_s); });
     EXPECT_EQ(calls, QList<QString>{u"first no"_s});
-    QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 2, 10000);
+    ASSERT_EQ_EVENTUALLY_WITHIN(calls.size(), 2, 10000);
     EXPECT_EQ(calls.last(), u"second yes"_s);
 }
 

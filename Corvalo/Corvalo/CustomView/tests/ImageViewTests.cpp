@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "Eventually.h"
 
 #include "Corvalo/CustomView/ImageLoader/QVImageFormat.h"
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
@@ -186,7 +187,7 @@ TEST_F(ImageLoaderFixture, DownloadsOnceAndKeepsTheBytesUnderTheAddress)
         got = b;
         called = true;
     });
-    QTRY_VERIFY(called);
+    ASSERT_EVENTUALLY(called);
     EXPECT_EQ(got, bytes);
     EXPECT_EQ(loader->cachedData(url.toString()), bytes);
 
@@ -197,7 +198,7 @@ TEST_F(ImageLoaderFixture, DownloadsOnceAndKeepsTheBytesUnderTheAddress)
         got = b;
         called = true;
     });
-    QTRY_VERIFY(called);
+    ASSERT_EVENTUALLY(called);
     EXPECT_EQ(got, bytes);
 
     loader->removeCachedData(url.toString());
@@ -206,7 +207,7 @@ TEST_F(ImageLoaderFixture, DownloadsOnceAndKeepsTheBytesUnderTheAddress)
         got = b;
         called = true;
     });
-    QTRY_VERIFY(called);
+    ASSERT_EVENTUALLY(called);
     EXPECT_FALSE(got.has_value());
 }
 
@@ -225,7 +226,7 @@ TEST_F(ImageLoaderFixture, DownloadsOverHttpAndCachesOnlySuccess)
             got = b;
             called = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(called, 5000);
+        ASSERT_EVENTUALLY_WITHIN(called, 5000);
         EXPECT_EQ(got.has_value(), expectBytes);
         EXPECT_EQ(loader->cachedData(url.toString()).has_value(), expectBytes);
         if (expectBytes) {
@@ -271,7 +272,7 @@ TEST_F(ImageLoaderFixture, AnEmptyAddressIsNoDownloadAndKeepsThePlaceholder)
     // An address of blanks is a relative address, not an empty one, and is asked for.
     bool called = false;
     loader->loadData(QUrl(u"  "_s), &avatar, [&](const std::optional<QByteArray> &) { called = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(called, 5000);
+    ASSERT_EVENTUALLY_WITHIN(called, 5000);
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(log.messages().filter(u"image download failed"_s).size(), 1);
 }

@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "Eventually.h"
 
 #include "Corvalo/CustomView/Common/QVControlSupport.h"
 #include "Corvalo/CustomView/QVButton/QVButton.h"
@@ -234,7 +235,7 @@ TEST(QVProgressViewTest, AnimatedProgressEndsAtTheLatestValue)
     EXPECT_EQ(progress.progressLayer().strokeEnd, 0);
     // A newer value replaces the running animation.
     progress.setProgress(0.8, true);
-    QTRY_COMPARE_WITH_TIMEOUT(progress.progressLayer().strokeEnd, 0.8, 5000);
+    ASSERT_EVENTUALLY(qFuzzyCompare(progress.progressLayer().strokeEnd, 0.8));
     EXPECT_EQ(progress.shownStrokeEnd(), 0.8);
 }
 

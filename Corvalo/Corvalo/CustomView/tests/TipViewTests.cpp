@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "Eventually.h"
 
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
@@ -86,7 +87,7 @@ TEST(QVTipViewTest, BlankTextShowsNothingAndRemovesATipOnShow)
     tip->showWithView(&window);
     EXPECT_FALSE(tip->isVisible());
     EXPECT_EQ(tip->parentWidget(), nullptr);
-    QTRY_VERIFY(tip.isNull());
+    ASSERT_EVENTUALLY(tip.isNull());
 }
 
 TEST(QVTipViewTest, DismissesItselfAfterThreeSecondsWhileAModalDialogRuns)
@@ -108,7 +109,7 @@ TEST(QVTipViewTest, DismissesItselfAfterThreeSecondsWhileAModalDialogRuns)
     dialog.exec();
     EXPECT_TRUE(shownAfterTwoSeconds);
     EXPECT_TRUE(goneAfterThreeSeconds);
-    QTRY_VERIFY(tip.isNull());
+    ASSERT_EVENTUALLY(tip.isNull());
 }
 
 TEST_F(ShortTipTime, ShowingAgainRestartsTheTime)
@@ -125,7 +126,7 @@ TEST_F(ShortTipTime, ShowingAgainRestartsTheTime)
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->tipTextField()->text(), u"二二"_s);
     EXPECT_EQ(tip->findChildren<QLabel *>().size(), 1);
-    QTRY_VERIFY(tip.isNull());
+    ASSERT_EVENTUALLY(tip.isNull());
 }
 
 TEST_F(ShortTipTime, WithoutAHostNothingShowsAndTheTipStillGoes)
@@ -139,5 +140,5 @@ TEST_F(ShortTipTime, WithoutAHostNothingShowsAndTheTipStillGoes)
     tip->showTip();
     EXPECT_FALSE(tip->isVisible());
     EXPECT_EQ(tip->geometry().size(), QSize(0, 0));
-    QTRY_VERIFY(tip.isNull());
+    ASSERT_EVENTUALLY(tip.isNull());
 }

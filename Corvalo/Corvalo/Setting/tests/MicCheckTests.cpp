@@ -1,6 +1,7 @@
 // The microphone check with both kits; the microphone is the monitor of a null sink that the
 // tests play a tone into.
 #include "DeviceCheckFixture.h"
+#include "Eventually.h"
 
 #include "Corvalo/Setting/TestMIC/TestMICView.h"
 
@@ -51,8 +52,8 @@ protected:
     {
         EXPECT_EQ(highestLevel(page, 600), 0);
         daemon().playTone(u"micFeed"_s, 1500);
-        QTRY_VERIFY_WITH_TIMEOUT(page.vmView()->volume() >= lit, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(page.vmView()->volume(), 0, 5000);
+        ASSERT_EVENTUALLY_WITHIN(page.vmView()->volume() >= lit, 5000);
+        ASSERT_EQ_EVENTUALLY_WITHIN(page.vmView()->volume(), 0, 5000);
         EXPECT_EQ(highestLevel(page, 500), 0);
     }
 
@@ -121,7 +122,7 @@ TEST_F(MicCheck, levelsAreScaledByKitAndReachTheMeterOnTheMainThread)
     av().setIsYY(false);
     auto page = makePage();
     CloudRtcSimulation::audioRecordLevel(7);
-    QTRY_COMPARE(page->vmView()->volume(), 70);
+    ASSERT_EQ_EVENTUALLY(page->vmView()->volume(), 70);
     page->session().onAudioDeviceRecordLevel(3);
     EXPECT_EQ(page->vmView()->volume(), 30);
     av().setIsYY(true);

@@ -1,5 +1,6 @@
 // The speaker check with both kits, playing for real on the private sound server's null sinks.
 #include "DeviceCheckFixture.h"
+#include "Eventually.h"
 
 #include "Corvalo/Setting/TestSpeaker/TestSpeakerView.h"
 
@@ -78,7 +79,7 @@ TEST_F(SpeakerCheck, withTheSecondKitTheSoundIsHeardOnTheChosenSinkOnlyAndARight
         cloudCalls().contains(u"startPlayoutTest(Speaker_A, %1/bell.wav, 3)"_s.arg(services.soundsFolder)));
     // The kit plays the sound three times and then reports the end: play is idle again, the
     // sound buttons stay for the answer.
-    QTRY_COMPARE_WITH_TIMEOUT(page->play()->text(), kIdle, 10000);
+    ASSERT_EQ_EVENTUALLY_WITHIN(page->play()->text(), kIdle, 10000);
     EXPECT_TRUE(page->audioStackView()->isVisible());
     const double heardOnA = onA.finish();
     const double heardOnB = onB.finish();

@@ -12,6 +12,8 @@
 
 #include "thunderboltdynamicmac/ThunderSimulation.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QEnterEvent>
@@ -21,11 +23,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 struct DelegateRecorder : QVVideoViewDelegate
 {

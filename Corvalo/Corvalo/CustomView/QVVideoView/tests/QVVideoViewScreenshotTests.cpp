@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "QVVideoViewFixture.h"
 
 #include "LocalMedia/LocalDevices.h"
@@ -49,7 +50,7 @@ TEST_F(QVVideoViewTest, threeTilesOverLabelledSyntheticVideo)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     m_av->joinChannel();
-    QTRY_COMPARE(m_av->user_id(), u"42"_s);
+    ASSERT_EQ_EVENTUALLY(m_av->user_id(), u"42"_s);
     ThunderSimulation::remoteVideoStopped(u"t"_s, false);
     ThunderSimulation::remoteVideoStopped(u"s"_s, false);
     QTest::qWait(20);
@@ -67,12 +68,12 @@ TEST_F(QVVideoViewTest, threeTilesOverLabelledSyntheticVideo)
     m_av->addMultiDelegate(&shown, shown.token);
     ThunderSimulation::remoteVideoPlay(u"t"_s);
     ThunderSimulation::remoteVideoPlay(u"s"_s);
-    QTRY_COMPARE(shown.count, 2);
+    ASSERT_EQ_EVENTUALLY(shown.count, 2);
     tiles[2]->setOpenID(u"42"_s);
     for (int i = 0; i < 3; ++i) {
         auto *view = LocalMedia::existingRenderViewIn(slots_[i]->thunderCanvas()->view);
         ASSERT_NE(view, nullptr);
-        QTRY_VERIFY(view->framesReceived() >= 3);
+        ASSERT_EVENTUALLY(view->framesReceived() >= 3);
         tiles[i]->updateUI();
     }
     QTest::qWait(100);

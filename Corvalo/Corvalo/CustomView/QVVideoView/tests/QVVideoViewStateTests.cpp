@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "QVVideoViewFixture.h"
 
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
@@ -215,7 +216,7 @@ TEST_F(QVVideoViewTest, avatarShowsTheDefaultThenTheLoadedImage)
     tile->setUserModel(member(
         uR"({"openID": "s", "userRole": "2", "avatar": "%1"})"_s.arg(QUrl::fromLocalFile(path).toString())));
     EXPECT_TRUE(sameImage(tile->avatarImage(), u"头像_默认"_s));
-    QTRY_COMPARE(tile->avatarImage().size(), QSize(40, 40));
+    ASSERT_EQ_EVENTUALLY(tile->avatarImage().size(), QSize(40, 40));
     const QImage drawn = tile->grab().toImage();
     EXPECT_EQ(drawn.pixel(tile->width() / 2, tile->height() / 2) & 0xffffff, 0xff0000u);
     // A broken address keeps the default.

@@ -1,4 +1,5 @@
 #include "AVManagerFixture.h"
+#include "Eventually.h"
 
 TEST_F(AVManagerTest, volumesAreClampedAndScaledPerKit)
 {
@@ -81,7 +82,7 @@ TEST_F(AVManagerTest, cloudInteractiveRolePublishesOnlyAfterItsConfirmation)
     settle();
     EXPECT_EQ(cloudCalls().size(), 2);
     CloudRtcSimulation::roleChanged(1, 0);
-    QTRY_COMPARE(cloudCalls().size(), 4);
+    ASSERT_EQ_EVENTUALLY(cloudCalls().size(), 4);
     EXPECT_EQ(cloudCalls().mid(2), (QStringList{u"publishLocalAudioStream(YES)"_s, u"publish()"_s}));
     EXPECT_FALSE(av().setRoleSuccess());
 

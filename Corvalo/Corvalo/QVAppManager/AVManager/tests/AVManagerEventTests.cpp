@@ -1,4 +1,5 @@
 #include "AVManagerFixture.h"
+#include "Eventually.h"
 
 namespace {
 
@@ -43,12 +44,12 @@ TEST_F(AVManagerEventTest, thunderRemoteVideoReports)
     EXPECT_EQ(listener.count(), 0);
 
     ThunderSimulation::remoteVideoStopped(u"s"_s, true);
-    QTRY_COMPARE(listener.count(), 1);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 1);
     EXPECT_EQ(listener.names(), QStringList{u"video 2"_s});
     EXPECT_TRUE(hosts.tile2.isHidden());
 
     ThunderSimulation::remoteVideoPlay(u"t"_s);
-    QTRY_COMPARE(listener.count(), 2);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 2);
     EXPECT_EQ(listener.names().last(), u"video 1"_s);
     EXPECT_FALSE(hosts.tile1.isHidden());
     EXPECT_EQ(hosts.tile1.shownOpenID, u"t"_s);
@@ -63,7 +64,7 @@ TEST_F(AVManagerEventTest, onlyTheFirstThunderVideoResumeRefreshes)
     listSlots();
     clearJournals();
     ThunderSimulation::remoteVideoStopped(u"t"_s, false);
-    QTRY_VERIFY(av().isFirstPacket());
+    ASSERT_EVENTUALLY(av().isFirstPacket());
     EXPECT_EQ(ThunderSimulation::journal().entriesStartingWith(u"setRemoteVideoCanvas("_s),
               QStringList{u"setRemoteVideoCanvas(t, 1)"_s});
     ThunderSimulation::remoteVideoStopped(u"s"_s, false);
@@ -80,7 +81,7 @@ TEST_F(AVManagerEventTest, thunderLocalStatusAndTestLevel)
     ThunderSimulation::localVideoStatusChanged(1, 0);
     ThunderSimulation::localVideoStatusChanged(2, 0);
     ThunderSimulation::inputDeviceTestVolume(9);
-    QTRY_COMPARE(listener.count(), 1);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 1);
     EXPECT_EQ(listener.names(), QStringList{u"level 9"_s});
     EXPECT_EQ(listener.taken().front().thread, QThread::currentThread());
     EXPECT_EQ(thunderCalls(), QStringList{u"stopLocalVideoStream(NO)"_s});
@@ -149,7 +150,7 @@ TEST_F(AVManagerEventTest, cloudTracksWithoutVideoHideTheFirstSlot)
     EXPECT_FALSE(hosts.tile2.isHidden());
 
     CloudRtcSimulation::remoteTrackAvailable(u"s"_s, 1, 0);
-    QTRY_COMPARE(listener.count(), 1);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 1);
     EXPECT_EQ(listener.names(), QStringList{u"video 2"_s});
     EXPECT_EQ(listener.taken().front().thread, QThread::currentThread());
     EXPECT_TRUE(hosts.tile2.isHidden());
@@ -161,14 +162,15 @@ TEST_F(AVManagerEventTest, cloudFirstPacketRefreshesSlotsButNotTheOwnSecond)
 {
     useCredentials();
     av().joinChannel();
-    QTRY_COMPARE(listener.count(), 1);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 1);
     listSlots(u"t"_s, u"42"_s, u"s"_s);
     clearJournals();
     CloudRtcSimulation::firstPacketReceived(1, 0);
     settle();
     EXPECT_TRUE(cloudCalls().isEmpty());
     CloudRtcSimulation::firstPacketReceived(1, 1);
-    QTRY_COMPARE(CloudRtcSimulation::journal().entriesStartingWith(u"setRemoteViewConfig("_s).size(), 2);
+    ASSERT_EQ_EVENTUALLY(CloudRtcSimulation::journal().entriesStartingWith(u"setRemoteViewConfig("_s).size(),
+                         2);
     EXPECT_EQ(
         CloudRtcSimulation::journal().entriesStartingWith(u"setRemoteViewConfig("_s),
         (QStringList{u"setRemoteViewConfig(view, 0, 2, t)"_s, u"setRemoteViewConfig(view, 2, 2, s)"_s}));
@@ -187,7 +189,7 @@ TEST_F(AVManagerEventTest, deviceTestRelaysStayOnTheKitThread)
     av().engine();
     CloudRtcSimulation::audioRecordLevel(7);
     CloudRtcSimulation::audioPlayoutTestEnded();
-    QTRY_COMPARE(listener.count(), 2);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 2);
     EXPECT_EQ(listener.names(), (QStringList{u"level 7"_s, u"playout end"_s}));
     for (const auto &call : listener.taken())
         EXPECT_EQ(call.thread, CloudRtcSimulation::kitThread());
@@ -209,14 +211,14 @@ TEST_F(AVManagerEventTest, hidingAnotherStudentsCamera)
 
         // First toggle with nothing stored hides the member.
         av().studentSetOthersCamaraStateForUid(u"s"_s);
-        QTRY_COMPARE(listener.count(), 1);
+        ASSERT_EQ_EVENTUALLY(listener.count(), 1);
         EXPECT_EQ(listener.names().last(), u"camera s [s] YES"_s);
         EXPECT_EQ(listener.taken().back().thread, QThread::currentThread());
         defaults().setValue(u"closeOtherCameraUIDArr"_s, listener.lastList);
 
         // The second toggle receives the member again; the list is as before.
         av().studentSetOthersCamaraStateForUid(u"s"_s);
-        QTRY_COMPARE(listener.count(), 2);
+        ASSERT_EQ_EVENTUALLY(listener.count(), 2);
         EXPECT_EQ(listener.names().last(), u"camera s [] YES"_s);
         defaults().setValue(u"closeOtherCameraUIDArr"_s, listener.lastList);
 
@@ -226,7 +228,7 @@ TEST_F(AVManagerEventTest, hidingAnotherStudentsCamera)
         else
             CloudRtcSimulation::setSubscribeFails(true);
         av().studentSetOthersCamaraStateForUid(u"s"_s);
-        QTRY_COMPARE(listener.count(), 3);
+        ASSERT_EQ_EVENTUALLY(listener.count(), 3);
         EXPECT_EQ(listener.names().last(), u"camera s [s] NO"_s);
         ThunderSimulation::setStopRemoteVideoStreamResult(0);
         CloudRtcSimulation::setSubscribeFails(false);

@@ -1,4 +1,5 @@
 #include "AVManagerFixture.h"
+#include "Eventually.h"
 
 #include "QVLog.h"
 
@@ -40,7 +41,7 @@ TEST_F(AVManagerTest, thunderJoinAppliesSettingsInOrderAndConfirmsOnTheMainThrea
         expected += u"joinRoom(yy-token, 77, 42)"_s;
         EXPECT_EQ(thunderCalls(), expected);
         EXPECT_EQ(listener.count(), 0);
-        QTRY_COMPARE(listener.count(), 1);
+        ASSERT_EQ_EVENTUALLY(listener.count(), 1);
         EXPECT_EQ(listener.names(), QStringList{u"join YES"_s});
         EXPECT_EQ(listener.taken().front().thread, QThread::currentThread());
         EXPECT_EQ(av().user_id(), u"42"_s);
@@ -70,7 +71,7 @@ TEST_F(AVManagerTest, cloudJoinMakesTheEngineAppliesSettingsAndReportsOnTheKitTh
     app().setUserInfo(user);
 
     av().joinChannel();
-    QTRY_COMPARE(listener.count(), 1);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 1);
     const auto call = listener.taken().front();
     EXPECT_EQ(call.what, u"join YES"_s);
     EXPECT_EQ(call.thread, CloudRtcSimulation::kitThread());
@@ -95,7 +96,7 @@ TEST_F(AVManagerTest, cloudJoinFailureReportsNoAndSkipsBeauty)
     useCredentials();
     CloudRtcSimulation::setJoinResult(16);
     av().joinChannel();
-    QTRY_COMPARE(listener.count(), 1);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 1);
     EXPECT_EQ(listener.names(), QStringList{u"join NO"_s});
     settle();
     EXPECT_TRUE(CloudRtcSimulation::journal().entriesStartingWith(u"setBeautyEffect"_s).isEmpty());
@@ -159,7 +160,7 @@ TEST_F(AVManagerTest, authorisationLogLineMasksTheToken)
     QVLog::addLogger(sink);
     useCredentials();
     av().joinChannel();
-    QTRY_COMPARE(listener.count(), 1);
+    ASSERT_EQ_EVENTUALLY(listener.count(), 1);
     QVLog::flush();
     QVLog::removeAllLoggers();
     QVLog::logLevelOff();

@@ -1,4 +1,5 @@
 #include "AVManagerFixture.h"
+#include "Eventually.h"
 
 #include "Corvalo/QVAppManager/AVManager/QVViewPinning.h"
 
@@ -8,7 +9,7 @@ namespace {
 void joinAs42(AVManagerTest *, AVManager &av, RecordingListener &listener)
 {
     av.joinChannel();
-    QTRY_VERIFY(listener.count() >= 1);
+    ASSERT_EVENTUALLY(listener.count() >= 1);
 }
 
 } // namespace
@@ -100,7 +101,7 @@ TEST_F(AVManagerTest, cloudOwnSlotMirrorsPublishesAndShowsItsNewView)
     clearJournals();
     av().setRemoteVideoCanvas(own);
     EXPECT_TRUE(cloudCalls().isEmpty()) << "the view work runs on the main queue";
-    QTRY_VERIFY(CloudRtcSimulation::journal().entriesStartingWith(u"publish()"_s).size() == 1);
+    ASSERT_EVENTUALLY(CloudRtcSimulation::journal().entriesStartingWith(u"publish()"_s).size() == 1);
     EXPECT_EQ(cloudCalls(), (QStringList{u"setLocalViewConfig(view, 0, 1)"_s,
                                          u"setVideoEncoderConfiguration(mirrorMode=1)"_s,
                                          u"isLocalVideoStreamPublished()"_s, u"startPreview()"_s,
@@ -112,13 +113,13 @@ TEST_F(AVManagerTest, cloudOwnSlotMirrorsPublishesAndShowsItsNewView)
     const QObjectList children = host.children();
     EXPECT_EQ(children.indexOf(canvas->view), children.indexOf(&controls) - 1);
     EXPECT_EQ(canvas->view->geometry(), host.rect());
-    QTRY_VERIFY(canvas->view->isVisibleTo(&host));
+    ASSERT_EVENTUALLY(canvas->view->isVisibleTo(&host));
 
     // Without the mirror the sent picture is not mirrored; publishing is already on.
     defaults().setValue(u"CaremaPrize"_s, u"0"_s);
     clearJournals();
     av().refreshVideoWithModel(own);
-    QTRY_COMPARE(cloudCalls().size(), 3);
+    ASSERT_EQ_EVENTUALLY(cloudCalls().size(), 3);
     EXPECT_EQ(cloudCalls(), (QStringList{u"setLocalViewConfig(view, 0, 2)"_s,
                                          u"setVideoEncoderConfiguration(mirrorMode=0)"_s,
                                          u"isLocalVideoStreamPublished()"_s}));
@@ -134,7 +135,7 @@ TEST_F(AVManagerTest, cloudRefreshReplacesTheRenderViewInsteadOfPilingUp)
     for (int i = 0; i < 3; ++i) {
         clearJournals();
         av().refreshVideoWithUID(u"7"_s);
-        QTRY_COMPARE(cloudCalls().size(), 1);
+        ASSERT_EQ_EVENTUALLY(cloudCalls().size(), 1);
         EXPECT_EQ(cloudCalls().first(), u"setRemoteViewConfig(view, 2, 2, 7)"_s);
         settle(5);
     }
@@ -196,7 +197,7 @@ TEST_F(AVManagerTest, stoppingTheLocalVideoPerKit)
     const QVVideoSlot own = slot(2, u"42"_s, &host);
     av().videoModels().append(own);
     av().setRemoteVideoCanvas(own);
-    QTRY_VERIFY(own->cloudCanvas()->view->isVisibleTo(&host));
+    ASSERT_EVENTUALLY(own->cloudCanvas()->view->isVisibleTo(&host));
     clearJournals();
     av().stopLocalVideoStream();
     EXPECT_TRUE(own->cloudCanvas()->view->isHidden());
