@@ -12,6 +12,7 @@
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/Models/QVMessageModel.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "ScriptedLesson.h"
 
 #include <QLabel>
@@ -84,6 +85,13 @@ protected:
                                 .arg(record.json.value(u"target"_s).toString()));
         return commands;
     }
+    // A chat line written now reaches the stand-in after everything the client wrote before it.
+    void waitForEarlierWrites()
+    {
+        const int chats = m_messaging->countCommand(QVWire::Chat);
+        m_im->sendMessage(u"·"_s, QVWire::TextMsg);
+        ASSERT_TRUE(waitFor([&] { return m_messaging->countCommand(QVWire::Chat) > chats; }));
+    }
     QStringList kit(const QString &prefix) const
     {
         return ThunderSimulation::journal().entriesStartingWith(prefix);
@@ -134,7 +142,9 @@ TEST_F(ControlsLesson, TooFewCoinsShowTheCoinError)
     ASSERT_TRUE(waitFor([&] { return controller().tipView() != nullptr; }));
     EXPECT_EQ(controller().tipView()->tipText(), u"晴金币余额不足"_s);
     EXPECT_TRUE(sent().contains(u"30 "_s + kTeacher));
-    QTest::qWait(200);
+    // A later change from the teacher has come in: a relay of the flower would have come before it.
+    m_lesson->setMode(u"1"_s);
+    ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"1"_s; }));
     EXPECT_EQ(controller().giftAnimationView(), nullptr);
     EXPECT_TRUE(m_sideList->rows.isEmpty());
 }
@@ -223,7 +233,7 @@ TEST_F(ControlsLesson, TheSpeakingListAndTheClearButtonSendThroughTheKit)
     EXPECT_FALSE(m_sideList->clearRaiseHand);
     m_messaging->clearRecords();
     list->user(0)->downMIC()->click();
-    QTest::qWait(200);
+    waitForEarlierWrites();
     EXPECT_TRUE(sent().isEmpty());
 }
 

@@ -1,11 +1,14 @@
 // Flowers: the price and type from "giftWorthConfigList", the pop-over's timing, the rest after a
 // gift, and the confirmation remembered in "FirstSendGiftArr".
 #include "ControlsFixture.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Controls/QVClassroomGifts.h"
 #include "Corvalo/Classroom/Controls/QVSendGiftAlertView.h"
 
 #include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -111,15 +114,21 @@ TEST_F(Gifts, PopoverClosesThreeSecondsAfterTheLastClick)
     gifts->sendGiftAction();
     EXPECT_EQ(giftView.image, u"送花选中"_s);
     EXPECT_EQ(journal.take(), QStringList{u"popover 10"_s});
-    QTest::qWait(int(kSecond.count()));
-    gifts->sendGiftAction(); // a second later
-    journal.take();
     // Three seconds after the first click the pop-over stays (the second was only two ago).
-    QTest::qWait(int(kSecond.count() * 2.5));
-    EXPECT_TRUE(giftView.popover);
-    EXPECT_EQ(giftView.image, u"送花选中"_s);
+    bool upAfterThree = false;
+    QString imageAfterThree;
+    timerorder::lookAfter(kSecond, [&] {
+        gifts->sendGiftAction(); // a second later
+        journal.take();
+        timerorder::lookAfter(kSecond * 5 / 2, [&] {
+            upAfterThree = giftView.popover;
+            imageAfterThree = giftView.image;
+        });
+    });
     // Three seconds after the second it closes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !giftView.popover; }, int(kSecond.count() * 3)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !giftView.popover; }));
+    EXPECT_TRUE(upAfterThree);
+    EXPECT_EQ(imageAfterThree, u"送花选中"_s);
     EXPECT_EQ(giftView.image, u"送花"_s);
     EXPECT_TRUE(journal.take().contains(u"popover closed"_s));
 }
@@ -128,15 +137,17 @@ TEST_F(Gifts, AGiftRestsTheButtonFiveSeconds)
 {
     auto gifts = make();
     gifts->sendGiftAction();
+    // Four seconds after the gift the button still rests.
+    std::optional<bool> enabledAfterFour;
+    timerorder::lookAfter(kSecond * 4, [&] { enabledAfterFour = giftView.enabled; });
     gifts->sureSendGift();
     QStringList sent = journal.take();
     EXPECT_EQ(sent.mid(0, 2), (QStringList{u"popover 10"_s, u"popover closed"_s}));
     EXPECT_TRUE(sent.at(2).startsWith(u"im.send 30 target=9001"_s));
     EXPECT_FALSE(giftView.enabled);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return giftView.image == u"送花"_s; }, int(kSecond.count())));
-    QTest::qWait(int(kSecond.count() * 4));
-    EXPECT_FALSE(giftView.enabled);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return giftView.enabled; }, int(kSecond.count() * 2)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return giftView.image == u"送花"_s; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return giftView.enabled; }));
+    EXPECT_EQ(enabledAfterFour, false);
     EXPECT_EQ(app().userDefaults().value(u"FirstSendGiftArr"_s).toStringList(), QStringList{kUser});
 }
 

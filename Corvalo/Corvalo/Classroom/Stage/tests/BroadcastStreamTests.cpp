@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +20,8 @@ namespace {
 class BroadcastTest : public QVAppTest
 {
 protected:
+    static constexpr std::chrono::milliseconds kRefetchInterval{2500};
+
     void SetUp() override
     {
         const QByteArray recording = school::BroadcastStream::makeRecording(u"0x00c000"_s, 8);
@@ -41,7 +44,7 @@ protected:
         };
         services.sendCommand = [](qint64, const QString &) {};
         services.stallTimeout = std::chrono::milliseconds(2500);
-        services.refetchInterval = std::chrono::milliseconds(2500);
+        services.refetchInterval = kRefetchInterval;
         window.resize(640, 400);
         stage = new QVShowView(services, &window);
         window.show();
@@ -94,7 +97,10 @@ TEST_F(BroadcastTest, PlaysStallsRefetchesAndResumes)
     stream->resume();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->isRefetching(); }, 20000));
     const int settled = addressRequests;
-    QTest::qWait(3000);
+    // A timer of the re-fetch interval started now runs out after any re-fetch still due would have.
+    bool intervalPassed = false;
+    QTimer::singleShot(kRefetchInterval, &window, [&] { intervalPassed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return intervalPassed; }, 20000));
     EXPECT_EQ(addressRequests, settled) << "no re-fetch after the picture returned";
     ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, 10000));
 
