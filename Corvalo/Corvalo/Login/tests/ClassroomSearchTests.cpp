@@ -1,6 +1,7 @@
 // The classroom search by code against the stand-in school's classroom API.
 #include "Corvalo/Login/QVClassroomSearch.h"
 #include "Corvalo/Login/QVClassroomSearchPanel.h"
+#include "TimerOrder.h"
 #include "TimetableFixture.h"
 
 #include <QJsonArray>
@@ -83,13 +84,15 @@ TEST_F(ClassroomSearchTest, FoundClassroomShowsThePanelForFiveSecondsAndStoresGi
 
 TEST_F(ClassroomSearchTest, ThePanelGoesWhenItsTimeIsUpAndEachAnswerRestartsIt)
 {
-    m_search->setPanelDuration(std::chrono::milliseconds(300));
+    const std::chrono::milliseconds duration(1500);
+    m_search->setPanelDuration(duration);
     ASSERT_TRUE(searchAndWait(u"JP3001"_s));
-    linktest::spin(std::chrono::milliseconds(150));
+    // A look after the panel's time counted from the first answer, which the second answer follows.
+    bool upAfterTheFirstTime = false;
+    timerorder::lookAfter(duration, [&] { upAfterTheFirstTime = m_window.panel; });
     ASSERT_TRUE(searchAndWait(u"JP3001"_s));
-    linktest::spin(std::chrono::milliseconds(200));
-    EXPECT_TRUE(m_window.panel);
-    EXPECT_TRUE(waitFor([&] { return !m_window.panel; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return !m_window.panel; }, 10000));
+    EXPECT_TRUE(upAfterTheFirstTime);
 }
 
 TEST_F(ClassroomSearchTest, AFailedSearchShowsTheTipAndKeepsTheEarlierLaunchParameters)
