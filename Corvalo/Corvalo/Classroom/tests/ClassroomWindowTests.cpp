@@ -164,7 +164,7 @@ TEST_F(ClassroomWindowTest, InstalledControlsTakeTheChatsClearRaisedHandsButton)
     };
     // Before the controls are installed the button sends nothing.
     chat->clearRaiseHand()->click();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForEarlierWrites());
     EXPECT_EQ(clears(), 0);
     QVInstallClassroomControls(window, *m_av);
     chat->clearRaiseHand()->click();

@@ -12,7 +12,6 @@
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
 #include "Corvalo/CustomView/QVWarningViewController/QVWarningViewController.h"
 #include "Corvalo/Models/QVMessageModel.h"
-#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "ScriptedLesson.h"
 
 #include <QLabel>
@@ -84,13 +83,6 @@ protected:
             commands.append(u"%1 %2"_s.arg(record.json.value(u"notifyType"_s).toInt())
                                 .arg(record.json.value(u"target"_s).toString()));
         return commands;
-    }
-    // A chat line written now reaches the stand-in after everything the client wrote before it.
-    void waitForEarlierWrites()
-    {
-        const int chats = m_messaging->countCommand(QVWire::Chat);
-        m_im->sendMessage(u"·"_s, QVWire::TextMsg);
-        ASSERT_TRUE(waitFor([&] { return m_messaging->countCommand(QVWire::Chat) > chats; }));
     }
     QStringList kit(const QString &prefix) const
     {
@@ -233,7 +225,7 @@ TEST_F(ControlsLesson, TheSpeakingListAndTheClearButtonSendThroughTheKit)
     EXPECT_FALSE(m_sideList->clearRaiseHand);
     m_messaging->clearRecords();
     list->user(0)->downMIC()->click();
-    waitForEarlierWrites();
+    ASSERT_TRUE(waitForEarlierWrites());
     EXPECT_TRUE(sent().isEmpty());
 }
 
