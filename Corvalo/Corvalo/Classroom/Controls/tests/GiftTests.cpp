@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -32,8 +33,10 @@ public:
         if (popover)
             m_journal.add(u"popover closed"_s);
         popover = false;
+        closedAt = std::chrono::steady_clock::now();
     }
     QString image = u"送花"_s;
+    std::chrono::steady_clock::time_point closedAt;
     bool enabled = true;
     bool popover = false;
 
@@ -114,21 +117,17 @@ TEST_F(Gifts, PopoverClosesThreeSecondsAfterTheLastClick)
     gifts->sendGiftAction();
     EXPECT_EQ(giftView.image, u"送花选中"_s);
     EXPECT_EQ(journal.take(), QStringList{u"popover 10"_s});
-    // Three seconds after the first click the pop-over stays (the second was only two ago).
-    bool upAfterThree = false;
-    QString imageAfterThree;
+    // A second click a second later moves the close: the pop-over goes three seconds after the
+    // last click, never sooner, however late the timers run.
+    std::optional<std::chrono::steady_clock::time_point> secondClick;
     timerorder::lookAfter(kSecond, [&] {
-        gifts->sendGiftAction(); // a second later
+        secondClick = std::chrono::steady_clock::now();
+        gifts->sendGiftAction();
         journal.take();
-        timerorder::lookAfter(kSecond * 5 / 2, [&] {
-            upAfterThree = giftView.popover;
-            imageAfterThree = giftView.image;
-        });
     });
-    // Three seconds after the second it closes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !giftView.popover; }));
-    EXPECT_TRUE(upAfterThree);
-    EXPECT_EQ(imageAfterThree, u"送花选中"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondClick && !giftView.popover; }));
+    ASSERT_TRUE(secondClick);
+    EXPECT_GE(giftView.closedAt - *secondClick, kSecond * 3 - std::chrono::milliseconds(5));
     EXPECT_EQ(giftView.image, u"送花"_s);
     EXPECT_TRUE(journal.take().contains(u"popover closed"_s));
 }
