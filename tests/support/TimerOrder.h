@@ -1,7 +1,8 @@
 // Waiting on the order of timers instead of on the clock. Qt runs due timers in the order they
 // run out, however late the event loop comes to them: a timer started after another with a longer
 // time runs after it, and one started before it with a shorter time runs before it. So a look
-// taken from such a timer sees the moment it names on a slow machine as on a fast one.
+// taken from such a timer sees the moment it names on a slow machine as on a fast one. A coarse
+// timer (a QTimer's default type) may run out up to 5 % off its time: leave that margin.
 #pragma once
 
 #include <QCoreApplication>

@@ -84,14 +84,16 @@ TEST_F(ClassroomSearchTest, FoundClassroomShowsThePanelForFiveSecondsAndStoresGi
 
 TEST_F(ClassroomSearchTest, ThePanelGoesWhenItsTimeIsUpAndEachAnswerRestartsIt)
 {
-    const std::chrono::milliseconds duration(1500);
+    // The panel's timer may run out up to 5 % off its time: the look comes a tenth past the time
+    // counted from the first answer, and the second answer a quarter of the time after the first.
+    const std::chrono::milliseconds duration(3000);
     m_search->setPanelDuration(duration);
     ASSERT_TRUE(searchAndWait(u"JP3001"_s));
-    // A look after the panel's time counted from the first answer, which the second answer follows.
     bool upAfterTheFirstTime = false;
-    timerorder::lookAfter(duration, [&] { upAfterTheFirstTime = m_window.panel; });
+    timerorder::lookAfter(duration * 11 / 10, [&] { upAfterTheFirstTime = m_window.panel; });
+    ASSERT_TRUE(timerorder::passTimers(duration / 4));
     ASSERT_TRUE(searchAndWait(u"JP3001"_s));
-    EXPECT_TRUE(waitFor([&] { return !m_window.panel; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !m_window.panel; }, 20000));
     EXPECT_TRUE(upAfterTheFirstTime);
 }
 

@@ -97,9 +97,10 @@ TEST_F(BroadcastTest, PlaysStallsRefetchesAndResumes)
     stream->resume();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->isRefetching(); }, 20000));
     const int settled = addressRequests;
-    // A timer of the re-fetch interval started now runs out after any re-fetch still due would have.
+    // A timer a tenth past the re-fetch interval (the stage's timer may run 5 % late), started now,
+    // runs out after any re-fetch still due would have.
     bool intervalPassed = false;
-    QTimer::singleShot(kRefetchInterval, &window, [&] { intervalPassed = true; });
+    QTimer::singleShot(kRefetchInterval * 11 / 10, Qt::PreciseTimer, &window, [&] { intervalPassed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return intervalPassed; }, 20000));
     EXPECT_EQ(addressRequests, settled) << "no re-fetch after the picture returned";
     ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, 10000));
