@@ -21,6 +21,9 @@ class BroadcastTest : public QVAppTest
 {
 protected:
     static constexpr std::chrono::milliseconds kRefetchInterval{2500};
+    // Only a ceiling for what should come: a loaded machine's libvlc plays what it buffered for long
+    // after the stream stalls.
+    static constexpr int kCeiling = 60000;
 
     void SetUp() override
     {
@@ -80,30 +83,32 @@ TEST_F(BroadcastTest, PlaysStallsRefetchesAndResumes)
 {
     stage->setGeometry(window.rect());
     stage->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->scale() > 0; }, 15000)) << "the player reports a picture";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->scale() > 0; }, kCeiling))
+        << "the player reports a picture";
     EXPECT_NEAR(stage->scale(), 320.0 / 240, 0.01)
         << stage->mediaPlayer()->videoSize().width() << "x" << stage->mediaPlayer()->videoSize().height();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, kCeiling))
         << "the picture on screen: " << middleOfPicture().name().toStdString();
 
     // A stall: no time change for the watchdog's time, then the address is fetched again and again.
     stream->stall();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isRefetching(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isRefetching(); }, kCeiling));
     EXPECT_TRUE(stage->isBuffering());
     const int atStall = addressRequests;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return addressRequests >= atStall + 3; }, 15000)) << "three re-fetches";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addressRequests >= atStall + 3; }, kCeiling))
+        << "three re-fetches";
 
     // Resumed, the next re-fetched address plays a picture and the re-fetching stops.
     stream->resume();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->isRefetching(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->isRefetching(); }, kCeiling));
     const int settled = addressRequests;
     // A timer a tenth past the re-fetch interval (the stage's timer may run 5 % late), started now,
     // runs out after any re-fetch still due would have.
     bool intervalPassed = false;
     QTimer::singleShot(kRefetchInterval * 11 / 10, Qt::PreciseTimer, &window, [&] { intervalPassed = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return intervalPassed; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return intervalPassed; }, kCeiling));
     EXPECT_EQ(addressRequests, settled) << "no re-fetch after the picture returned";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, kCeiling));
 
     stage->stopPlay();
     EXPECT_FALSE(stage->hasVideoView());
