@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "TimerOrder.h"
 
 #include "ui_ControlsForm.h"
 
@@ -9,6 +10,7 @@
 
 using namespace ControlTest;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST(QVAnimationViewTest, FlowerPlaysOnceAndReportsCompletionOnce)
     EXPECT_FALSE(player->isAnimationPlaying());
     EXPECT_EQ(player->currentFrame(), player->totalFrames() - 1);
     // Once: no more calls and no more frames afterwards.
-    QTest::qWait(300);
+    ASSERT_TRUE(timerorder::passTimers(300ms));
     EXPECT_EQ(completions.size(), 1);
     EXPECT_EQ(player->currentFrame(), player->totalFrames() - 1);
 }

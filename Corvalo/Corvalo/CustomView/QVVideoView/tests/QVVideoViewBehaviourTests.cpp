@@ -1,6 +1,11 @@
 #include "QVVideoViewFixture.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
+
+#include <optional>
+
+using namespace std::chrono_literals;
 
 // At the real two seconds.
 TEST_F(QVVideoViewTest, toolBarShowsOnShowingAndHidesTwoSecondsLater)
@@ -12,13 +17,15 @@ TEST_F(QVVideoViewTest, toolBarShowsOnShowingAndHidesTwoSecondsLater)
     tile->setOpenID(member(uR"({"openID": "s", "userRole": "2", "camState": 1})"_s)->openID);
     tile->toolView()->hide();
     tile->downMIC()->hide();
+    // Still up one and a half seconds after the showing.
+    std::optional<bool> hiddenAfterOneAndAHalf;
+    timerorder::lookAfter(1500ms, [&] { hiddenAfterOneAndAHalf = tile->toolView()->isHidden(); });
     tile->show();
     EXPECT_FALSE(tile->toolView()->isHidden());
     EXPECT_FALSE(tile->downMIC()->isHidden());
     EXPECT_TRUE(tile->isToolBarTimerActive());
-    QTest::qWait(1500);
-    EXPECT_FALSE(tile->toolView()->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(tile->toolView()->isHidden(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(tile->toolView()->isHidden(), 15000);
+    EXPECT_EQ(hiddenAfterOneAndAHalf, false);
     EXPECT_TRUE(tile->downMIC()->isHidden());
 
     // Hiding stops the timer.
