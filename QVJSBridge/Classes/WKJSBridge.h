@@ -1,6 +1,7 @@
 // The bridge of one Qt WebEngine page: it runs the core's scripts in the page and takes the page's
-// message batches from its message channel, or, in documents without the channel, from the bridge
-// signals among the page's navigations, which it sees before they happen.
+// requests for the bridge script and its message batches from its message channel, or, in documents
+// without the channel, from the bridge signals among the page's navigations, which it sees before
+// they happen.
 #pragma once
 
 #include "WebJSBridgeBinding.h"

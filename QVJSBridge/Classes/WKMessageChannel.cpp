@@ -53,11 +53,21 @@ WKMessageChannel::~WKMessageChannel()
 
 void WKMessageChannel::post(const QString &batch)
 {
+    deliverLater([batch](WebJSBridgeBase &core) { core.flushMessageQueue(batch); });
+}
+
+void WKMessageChannel::bridgeLoaded(bool)
+{
+    deliverLater([](WebJSBridgeBase &core) { core.injectJavascriptFile(); });
+}
+
+void WKMessageChannel::deliverLater(std::function<void(WebJSBridgeBase &)> task)
+{
     QMetaObject::invokeMethod(
         this,
-        [this, batch] {
+        [this, task = std::move(task)] {
             if (m_core)
-                m_core->flushMessageQueue(batch);
+                task(*m_core);
         },
         Qt::QueuedConnection);
 }

@@ -42,6 +42,7 @@ TEST(WKJSBridge, PageCallsANativeHandlerAndGetsItsAnswer)
         respond(u"ok"_s);
     });
     bridged.bridge->registerHandler(u"result"_s, results.handler());
+    BridgeScriptCounter bridgeScript(*bridged.bridge);
     WKJSBridge::enableLogging();
     ConsoleCapture console;
     const qint64 loadedAt = QDateTime::currentMSecsSinceEpoch();
@@ -56,7 +57,7 @@ TEST(WKJSBridge, PageCallsANativeHandlerAndGetsItsAnswer)
     EXPECT_EQ(results.items, (QList<QJsonValue>{5, u"ok"_s}));
     EXPECT_EQ(noData, QJsonValue()) << "a name and a function send null data";
     // The set-up script and the page each asked for the bridge: one request reached the native side.
-    EXPECT_EQ(bridged.signalHosts().count(u"__bridge_loaded__"_s), 1);
+    EXPECT_EQ(bridgeScript.runs, 1);
     EXPECT_TRUE(bridged.bridge->base()->responseCallbacks().isEmpty());
 
     // The page's first callback id is "cb_1_" and the time in milliseconds.

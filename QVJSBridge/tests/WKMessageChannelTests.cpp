@@ -91,6 +91,50 @@ TEST(WKMessageChannel, PageBatchesTakeTheChannelAndTheFrameWhereThereIsNone)
     }
 }
 
+TEST(WKMessageChannel, ThePageAsksForTheBridgeOverTheChannelAndWithTheFrameWhereThereIsNone)
+{
+    struct Case
+    {
+        const char *name;
+        bool ownChannel;       // the page has a web channel before the bridge is made
+        bool setupAfterBridge; // the set-up script runs after the channel's script
+        bool expectFrame;      // the request is a hidden-frame navigation
+    };
+    for (const Case &c : {Case{"the bridge's channel", false, false, false},
+                          Case{"the set-up script added after the bridge", false, true, false},
+                          Case{"a page with a web channel of its own", true, false, true}}) {
+        SCOPED_TRACE(c.name);
+        BridgedPage bridged(!c.setupAfterBridge);
+        QWebChannel ownChannel;
+        if (c.ownChannel) {
+            bridged.bridge.reset();
+            bridged.page->setWebChannel(&ownChannel);
+            bridged.bridge = WKJSBridge::bridgeForWebView(&bridged.view);
+        }
+        if (c.setupAfterBridge)
+            bridged.page->scripts().insert(SteupBridge_UserScript());
+        BridgeScriptCounter bridgeScript(*bridged.bridge);
+        bridged.bridge->callHandler(u"collect"_s, u"held"_s);
+        std::optional<bool> heldAtFirstCall;
+        bridged.bridge->registerHandler(u"ready"_s, [&](const Data &, const QVJBResponseCallback &) {
+            heldAtFirstCall = bridged.bridge->base()->startupMessageQueue().has_value();
+        });
+        ASSERT_TRUE(bridged.load(uR"(
+            window.got = [];
+            setupQVJSBridge(function (bridge) {
+                bridge.register('collect', function (data) { got.push(data); });
+                bridge.call('ready');
+            });)"_s));
+
+        ASSERT_TRUE(waitFor([&] { return heldAtFirstCall.has_value(); }))
+            << bridged.page->consoleLines.join(u'\n').toStdString();
+        EXPECT_FALSE(*heldAtFirstCall) << "the bridge script is in before the page's first call";
+        ASSERT_TRUE(waitFor([&] { return bridged.evaluate(u"got.join()"_s).toString() == u"held"_s; }));
+        EXPECT_EQ(bridgeScript.runs, 1);
+        EXPECT_EQ(bridged.signalHosts().count(u"__bridge_loaded__"_s), c.expectFrame ? 1 : 0);
+    }
+}
+
 TEST(WKMessageChannel, ReleasingTheBridgeTakesItsChannelOffThePage)
 {
     BridgedPage bridged;

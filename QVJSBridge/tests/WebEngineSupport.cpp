@@ -1,5 +1,7 @@
 #include "WebEngineSupport.h"
 
+#include "QVJBPageScripts.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -62,6 +64,18 @@ void ConsolePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
                                            int lineNumber, const QString &)
 {
     consoleLines.append(u"%1 (line %2)"_s.arg(message).arg(lineNumber));
+}
+
+BridgeScriptCounter::BridgeScriptCounter(WKJSBridge &bridge) : m_bridge(&bridge)
+{
+    bridge.base()->setDelegate(this);
+}
+
+std::optional<QString> BridgeScriptCounter::_evaluateJavascript(const QString &javascriptCommand)
+{
+    if (javascriptCommand == Bridge_JS())
+        ++runs;
+    return m_bridge ? m_bridge->_evaluateJavascript(javascriptCommand) : std::nullopt;
 }
 
 BridgedPage::BridgedPage(bool withSetupScript) : page(new ConsolePage(&view))

@@ -49,6 +49,19 @@ protected:
                                   const QString &sourceID) override;
 };
 
+/// Stands between a bridge's core and its binding and counts the runs of the bridge script.
+class BridgeScriptCounter : public WebJSBridgeBaseDelegate
+{
+public:
+    explicit BridgeScriptCounter(WKJSBridge &bridge);
+    std::optional<QString> _evaluateJavascript(const QString &javascriptCommand) override;
+
+    int runs = 0;
+
+private:
+    QPointer<WKJSBridge> m_bridge;
+};
+
 /// A view whose page carries the set-up script and a bridge, and a loopback server for its pages.
 class BridgedPage
 {

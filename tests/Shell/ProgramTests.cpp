@@ -129,14 +129,14 @@ TEST_F(ProgramTest, SecondProcessHandsItsUrlToTheFirstAndSigtermQuitsInOrder)
     EXPECT_EQ(second->exitCode(), 0);
 
     ASSERT_TRUE(waitForLog(QStringLiteral("URL 启动参数")));
-    QTest::qWait(200);
-    EXPECT_EQ(dayFile().count(QStringLiteral("URL 启动参数")), 1);
     EXPECT_FALSE(dayFile().contains(QStringLiteral("secret-token"))) << "the token is masked";
 
     ::kill(pid_t(first->processId()), SIGTERM);
     ASSERT_TRUE(first->waitForFinished(15000));
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
+    // The whole log of the first process is written by now: the hand-over came in once.
+    EXPECT_EQ(dayFile().count(QStringLiteral("URL 启动参数")), 1);
     EXPECT_TRUE(dayFile().contains(QStringLiteral("软件关闭")));
 }
 

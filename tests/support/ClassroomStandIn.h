@@ -17,6 +17,7 @@
 #include "Corvalo/CustomView/ImageLoader/QVImageLoader.h"
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/IMManager/IMManager.h"
+#include "Corvalo/QVAppManager/IMManager/QVWireNumbers.h"
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Platform/StreamPlayer/VLCStreamPlayer.h"
 
@@ -175,6 +176,14 @@ protected:
     }
 
     QVClassroomViewController &controller() { return *m_controller; }
+
+    // A chat line written now reaches the stand-in after everything the client wrote before it.
+    bool waitForEarlierWrites()
+    {
+        const int chats = m_messaging->countCommand(QVWire::Chat);
+        m_im->sendMessage(QStringLiteral("·"), QVWire::TextMsg);
+        return waitFor([&] { return m_messaging->countCommand(QVWire::Chat) > chats; });
+    }
 
     // How long the last entry's requests took, from the join confirmation to their answer.
     std::chrono::steady_clock::duration entryRequestsTime() const { return m_enteredAt - m_requestedAt; }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace imtest {
@@ -31,6 +32,7 @@ public:
         QList<std::pair<QJsonObject, bool>> presence;
         QList<double> delays;
         int disconnects = 0;
+        QList<std::chrono::steady_clock::time_point> dropTimes;
         int restores = 0;
         QStringList order; // "drop", "join"
     };
@@ -75,7 +77,10 @@ public:
     }
     void abnormalDisconnect() override
     {
-        record([](Calls &c) { ++c.disconnects, c.order.append(u"drop"_s); });
+        record([](Calls &c) {
+            ++c.disconnects, c.order.append(u"drop"_s);
+            c.dropTimes.append(std::chrono::steady_clock::now());
+        });
     }
     void abnormalRestore() override
     {

@@ -96,8 +96,9 @@ inline QVLinkEnvironment environment(const QString &address, quint16 port, std::
     return environment;
 }
 
-// Runs the main event loop until the condition holds or the time is up.
-inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5000ms)
+// Runs the main event loop until the condition holds or the time is up. The time is only a ceiling
+// for a condition that should come, high enough that a slow, loaded machine does not reach it.
+inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 30000ms)
 {
     QElapsedTimer clock;
     clock.start();

@@ -111,8 +111,9 @@ protected:
         return {};
     }
 
-    // Waits, turning the main event loop, until done() holds.
-    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+    // Waits, turning the main event loop, until done() holds. The time is only a ceiling for a
+    // condition that should come, high enough that a slow, loaded machine does not reach it.
+    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
     {
         return QTest::qWaitFor(done, timeoutMs);
     }

@@ -4,6 +4,7 @@
 #include "Platform/CoreAudio/PulseAudioHardware.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using CoreAudio::AudioObject;
@@ -106,9 +107,8 @@ TEST(PulseAudioHardware, aServerThatStopsAnsweringTimesOutAndFails)
     EXPECT_LT(later, 500);
     EXPECT_FALSE(hardware.volume(sinkA, Scope::Output));
 
-    // After the back-off the next call connects afresh.
-    QThread::msleep(1600);
-    EXPECT_TRUE(hardware.volume(sinkA, Scope::Output));
+    // After the back-off a call connects afresh.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hardware.volume(sinkA, Scope::Output).has_value(); }, 20000));
 }
 
 TEST(PulseAudioHardware, noServerFailsEveryCall)

@@ -160,6 +160,15 @@ public:
         tool->closeWriteChannel();
         m_tones.emplace_back(tool);
     }
+    // Ends the tones still playing.
+    void stopTones()
+    {
+        for (const auto &tool : m_tones) {
+            tool->kill();
+            tool->waitForFinished(3000);
+        }
+        m_tones.clear();
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -34,7 +34,8 @@ TEST(DispatchGroup, NotifiesOnceWhenTheLastTaskLeaves)
     EXPECT_TRUE(QTest::qWaitFor([&] { return notified == 1; }, 2000));
     for (auto &w : workers)
         w.join();
-    QTest::qWait(20);
+    // Every block queued by now is delivered: the group notified once.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(group->count(), 0);
 }
@@ -61,7 +62,7 @@ TEST(DispatchGroup, DestroyedContextDropsTheBlock)
         group->notify(&context, [&] { notified = true; });
     }
     group->leave();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(notified);
 }
 

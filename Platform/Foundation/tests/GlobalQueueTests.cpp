@@ -3,6 +3,7 @@
 #include <QList>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ TEST(GlobalQueue, RunsEachWorkOnceOffTheCallingThread)
             return threads.size() == 20;
         },
         5000));
-    QTest::qWait(50);
+    // Every work has finished: none ran twice.
+    QThreadPool::globalInstance()->waitForDone();
     std::lock_guard guard(lock);
     EXPECT_EQ(threads.size(), 20);
     EXPECT_FALSE(threads.contains(QThread::currentThread()));

@@ -1,6 +1,7 @@
 ;(function () {
     // Pages call setupQVJSBridge(callback) to reach the bridge once it exists. The first call asks the
-    // native side for the bridge script by pointing a hidden frame at the bridge-loaded address.
+    // native side for the bridge script: over the bridge's message channel where it serves the page,
+    // elsewhere by pointing a hidden frame at the bridge-loaded address.
     window.setupQVJSBridge = function (callback) {
         if (window.jsBridge) {
             return callback(window.jsBridge);
@@ -10,10 +11,14 @@
             return;
         }
         window.QVJBCallbacks = [callback];
-        var QVJBIframe = document.createElement('iframe');
-        QVJBIframe.style.display = 'none';
-        QVJBIframe.src = 'https://__bridge_loaded__';
         var attach = function () {
+            // The channel's script answers by cancelling; it is in place once the root element is.
+            if (!document.dispatchEvent(new CustomEvent('qvjb:loaded', { cancelable: true }))) {
+                return;
+            }
+            var QVJBIframe = document.createElement('iframe');
+            QVJBIframe.style.display = 'none';
+            QVJBIframe.src = 'https://__bridge_loaded__';
             document.documentElement.appendChild(QVJBIframe);
             setTimeout(function () {
                 QVJBIframe.remove();
@@ -23,8 +28,9 @@
             attach();
             return;
         }
-        // At document creation there is no root element yet. Mutation observers run before the parser
-        // runs the page's first script, so the frame is in place by then.
+        // At document creation there is no root element yet, and the channel's script may run after this
+        // one. Mutation observers run before the parser runs the page's first script, so the
+        // request is on its way by then.
         var observer = new MutationObserver(function () {
             if (document.documentElement) {
                 observer.disconnect();

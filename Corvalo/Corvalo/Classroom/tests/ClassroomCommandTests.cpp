@@ -2,6 +2,7 @@
 // target, extras) to a three-member classroom in a given state and checks the calls on the
 // fakes and the state afterwards.
 #include "ClassroomFakes.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Session/QVClassroomCommands.h"
 #include "Corvalo/Messages/PPTModel.h"
@@ -67,7 +68,7 @@ public:
         if (row.number == 16 && row.extras.contains(u"clientID"_s))
             model->clientID = row.extras.value(u"clientID"_s).toString();
         session().universalCommandModel(model);
-        QTest::qWait(5);
+        EXPECT_TRUE(timerorder::passTimers(5ms));
         return journal.take();
     }
 };
@@ -96,7 +97,7 @@ const CommandCase kCases[] = {
     {"LessonStartReloadsTheChannel", 1, T, {}, {}, {}, {}, {u"request channelInfo"_s}, [](CommandTable &t) {
         t.app().setSpeakType(3);
         answerChannel(t, u"3"_s);
-        QTest::qWait(30);
+        EXPECT_TRUE(timerorder::passTimers(30ms));
         EXPECT_EQ(t.journal.take(), (QStringList{u"ppt.clearModel"_s, u"view.updateUI"_s, u"view.scrollBottom"_s}));
         EXPECT_EQ(t.channel().name, u"新课"_s);
         EXPECT_EQ(t.app().speakType(), 2);
@@ -428,7 +429,7 @@ TEST_F(CommandEngine, TeacherCommandsFromStudentsAreDropped)
             model->extras =
                 QJsonObject{{u"mode"_s, u"3"_s}, {u"cwtype"_s, 1}, {u"url"_s, u"https://x.test/"_s}};
             session().universalCommandModel(model);
-            QTest::qWait(2);
+            EXPECT_TRUE(timerorder::passTimers(2ms));
             EXPECT_EQ(journal.take(), QStringList());
             EXPECT_EQ(app().speakType(), 4);
             EXPECT_EQ(channel().liveState, 2);

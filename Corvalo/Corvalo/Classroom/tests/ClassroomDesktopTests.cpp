@@ -180,7 +180,7 @@ TEST_F(ClassroomDesktop, TheCameraQuestionShowsOnScreenModalToTheClassroom)
     })) << lightAndDark(onScreen(question)).first;
     question->close();
     ASSERT_TRUE(waitFor([&] { return !question; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForEarlierWrites());
     EXPECT_EQ(sentCameraOpenings(), 0);
     EXPECT_EQ(m_app->autoOpenCamera(), autoOpen);
 

@@ -122,7 +122,6 @@ TEST_F(ClassroomLesson, ForgedTeacherCommandsFromAStudentChangeNothing)
     m_lesson->forged(kOtherStudent, 5, kOtherStudent);
     ASSERT_TRUE(waitFor(
         [&] { return m_app->getUserWithOpenID(kOtherStudent, m_app->liveUsers())->handupState == 1; }));
-    QTest::qWait(100);
     EXPECT_EQ(m_app->channelInfo()->liveState, 2);
     EXPECT_EQ(m_app->channelInfo()->currentMode(), u"2"_s);
     EXPECT_EQ(window.session().videoModel2()->uid(), slot2);
@@ -145,7 +144,7 @@ TEST_F(ClassroomLesson, ASlowMemberRecordStallsNothing)
     m_lesson->memberArrives(kOtherStudent);
     ASSERT_TRUE(waitForRoute(u"/rest/v1/channel/channelUser/{openId}"_s, 1));
     // Meanwhile the link keeps reading: heartbeats are answered and commands are applied.
-    QTest::qWait(2000);
+    ASSERT_TRUE(waitFor([&] { return m_messaging->countCommand(13) >= beats + 5; }));
     m_lesson->setMode(u"1"_s);
     ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"1"_s; }));
     ASSERT_TRUE(waitFor(

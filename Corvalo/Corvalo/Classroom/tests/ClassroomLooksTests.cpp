@@ -93,7 +93,11 @@ TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
     auto *stage = dynamic_cast<QVShowView *>(window.stage());
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(waitFor([&] { return m_ppt->connectStatus() == 1; }));
-    QTest::qWait(100);
+    EXPECT_TRUE(waitFor([&] {
+        return stage->state() == 1 && !stage->icon()->isHidden() &&
+               window.speakingArea()->speakButton()->speakTitle() == u"禁止举手"_s &&
+               window.teacherArea()->anchorView()->isHidden();
+    }));
     EXPECT_EQ(stage->state(), 1);
     EXPECT_FALSE(stage->icon()->isHidden()) << "the waiting picture";
     EXPECT_EQ(window.speakingArea()->speakButton()->speakTitle(), u"禁止举手"_s);
@@ -113,7 +117,11 @@ TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
     m_teacher->command(14, u"10002"_s);
     ASSERT_TRUE(waitFor([&] { return window.session().videoModel3()->uid() == u"10002"_s; }));
     ThunderSimulation::remoteVideoPlay(u"10002"_s);
-    QTest::qWait(300);
+    EXPECT_TRUE(waitFor([&] {
+        return !window.speakingArea()->videoView2()->isHidden() &&
+               window.session().videoModel2()->uid() == kStudent && !stage->backgroundView()->isHidden() &&
+               window.speakingArea()->speakButton()->speakTitle() == u"正在上麦"_s;
+    }));
     EXPECT_FALSE(window.speakingArea()->videoView2()->isHidden());
     EXPECT_EQ(window.session().videoModel2()->uid(), kStudent);
     EXPECT_FALSE(stage->backgroundView()->isHidden());
@@ -128,7 +136,11 @@ TEST_F(ClassroomWindowTest, LooksBeforeLiveMaskedAndEnded)
 
     m_teacher->command(2);
     ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->liveState == 3; }));
-    QTest::qWait(200);
+    EXPECT_TRUE(waitFor([&] {
+        return stage->state() == 3 && !stage->icon()->isHidden() && stage->backgroundView()->isHidden() &&
+               m_app->speakUsers().count() == 0 &&
+               window.speakingArea()->speakButton()->speakTitle() == u"禁止举手"_s;
+    }));
     EXPECT_EQ(stage->state(), 3);
     EXPECT_FALSE(stage->icon()->isHidden()) << "the waiting picture";
     EXPECT_TRUE(stage->backgroundView()->isHidden());

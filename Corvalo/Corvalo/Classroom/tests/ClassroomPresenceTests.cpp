@@ -2,6 +2,7 @@
 // are applied in arrival order, a departure wins over a pending arrival, and the user's own
 // speaking state follows the user's own record.
 #include "ClassroomFakes.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Session/QVClassroomPresence.h"
 
@@ -28,7 +29,7 @@ public:
                 QJsonObject{{u"group"_s, group}, {u"user"_s, QJsonObject{{u"id"_s, openID}}}}, on);
         });
         link.join();
-        QTest::qWait(2);
+        EXPECT_TRUE(timerorder::passTimers(2ms));
     }
 
     static QJsonObject record(const QString &openID, qint64 handup = 2)
@@ -55,7 +56,7 @@ TEST_F(ClassroomPresence, ArrivalIsAddedOnceItsRecordAnswers)
     EXPECT_EQ(journal.take(), (QStringList{u"request channelUser 1003"_s}));
     EXPECT_FALSE(liveIDs().contains(u"1003"_s));
     ASSERT_TRUE(requests.answer(u"channelUser 1003"_s, record(u"1003"_s)));
-    QTest::qWait(2);
+    EXPECT_TRUE(timerorder::passTimers(2ms));
     EXPECT_TRUE(liveIDs().contains(u"1003"_s));
     EXPECT_EQ(app().handupUsers().count(), 0);
     EXPECT_EQ(journal.take(), (QStringList{u"view.updateSpeak"_s, u"view.updateListCount"_s}));
@@ -75,19 +76,19 @@ TEST_F(ClassroomPresence, ArrivalsApplyInOrderAndDeparturesWin)
     frame(u"1004"_s, false);
     ASSERT_TRUE(requests.answer(u"channelUser 1005"_s, record(u"1005"_s)));
     ASSERT_TRUE(requests.answer(u"channelUser 1004"_s, record(u"1004"_s)));
-    QTest::qWait(2);
+    EXPECT_TRUE(timerorder::passTimers(2ms));
     // 1003 holds the later ones back.
     EXPECT_FALSE(liveIDs().contains(u"1005"_s));
     EXPECT_EQ(presence->pendingArrivals(), 3);
     ASSERT_TRUE(requests.answer(u"channelUser 1003"_s, record(u"1003"_s)));
-    QTest::qWait(2);
+    EXPECT_TRUE(timerorder::passTimers(2ms));
     EXPECT_EQ(liveIDs().mid(3), (QStringList{u"1003"_s, u"1005"_s}));
     EXPECT_EQ(presence->pendingArrivals(), 0);
 
     // Leaving and coming back: the later arrival counts.
     frame(u"1004"_s, true);
     ASSERT_TRUE(requests.answer(u"channelUser 1004"_s, record(u"1004"_s)));
-    QTest::qWait(2);
+    EXPECT_TRUE(timerorder::passTimers(2ms));
     EXPECT_TRUE(liveIDs().contains(u"1004"_s));
 
     // A departure leaves all three lists at once, on the link's thread.
@@ -127,7 +128,7 @@ TEST_F(ClassroomPresence, FailedRecordAddsNobodyAndStillRedraws)
 {
     frame(u"1003"_s, true);
     ASSERT_TRUE(requests.fail(u"channelUser 1003"_s));
-    QTest::qWait(2);
+    EXPECT_TRUE(timerorder::passTimers(2ms));
     EXPECT_FALSE(liveIDs().contains(u"1003"_s));
     EXPECT_EQ(journal.take(),
               (QStringList{u"request channelUser 1003"_s, u"view.updateSpeak"_s, u"view.updateListCount"_s}));
@@ -145,7 +146,7 @@ TEST_F(ClassroomPresence, RaisedHandRereadsTheListsAndKeepsTheUsersOwnState)
         journal.take();
         frame(u"1003"_s, true);
         ASSERT_TRUE(requests.answer(u"channelUser 1003"_s, record(u"1003"_s, 1)));
-        QTest::qWait(2);
+        EXPECT_TRUE(timerorder::passTimers(2ms));
         EXPECT_EQ(requests.waiting(u"handupUsers"_s), 1);
         EXPECT_EQ(requests.waiting(u"speakUsers"_s), 1);
         auto me = member(kUser, u"2"_s, u"小明"_s);

@@ -2,6 +2,7 @@
 // once each and in each thread's order; presence changes the lists on the calling thread. Run
 // under ThreadSanitizer as well (scripts/tsan.sh ClassroomTests).
 #include "ClassroomFakes.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Relay/QVClassroomRelay.h"
 #include "Corvalo/Classroom/Session/QVClassroomPresence.h"
@@ -137,7 +138,7 @@ TEST_F(ClassroomRelay, CallsQueuedForASessionThatIsGoneAreDropped)
     relay->abnormalDisconnect();
     relay.reset();
     m_session.reset();
-    QTest::qWait(20);
+    ASSERT_TRUE(timerorder::passTimers(20ms));
     EXPECT_TRUE(view.lags.isEmpty());
 }
 

@@ -1,12 +1,14 @@
 // The classroom session over fakes: its rules, life cycle, delayed steps, join result, leaving,
 // restarting and the connection mask.
 #include "ClassroomFakes.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Session/QVClassroomRules.h"
 #include "Corvalo/Messages/PPTModel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <QTimeZone>
 
 namespace {
@@ -212,8 +214,10 @@ TEST_F(ClassroomSession, FirstAppearanceJoinsAndChecksInOnceASecondLater)
     m_session->didAppear();
     EXPECT_TRUE(journal.entries.contains(u"av.join"_s));
     EXPECT_EQ(requests.waiting(u"userState 77"_s), 0);
-    QTest::qWait(60);
-    EXPECT_EQ(requests.waiting(u"userState 77"_s), 1);
+    const auto checkInAsked = [&] {
+        return QTest::qWaitFor([&] { return requests.waiting(u"userState 77"_s) == 1; });
+    };
+    ASSERT_TRUE(checkInAsked());
     ASSERT_TRUE(requests.answer(u"userState 77"_s, answerWith(1)));
     EXPECT_TRUE(journal.entries.contains(u"checkIn 已报到"_s));
 
@@ -221,17 +225,17 @@ TEST_F(ClassroomSession, FirstAppearanceJoinsAndChecksInOnceASecondLater)
     journal.take();
     m_session->willAppear();
     m_session->didAppear();
-    QTest::qWait(60);
+    ASSERT_TRUE(timerorder::passTimers(checkInDelay + 40ms));
     EXPECT_EQ(requests.waiting(u"userState 77"_s), 0);
     EXPECT_FALSE(journal.entries.contains(u"av.join"_s));
 
     // The answers: 2 not checked in, anything else keeps the title.
     open();
-    QTest::qWait(60);
+    ASSERT_TRUE(checkInAsked());
     ASSERT_TRUE(requests.answer(u"userState 77"_s, answerWith(2)));
     EXPECT_EQ(journal.take().filter(u"checkIn"_s), (QStringList{u"checkIn 未报到"_s}));
     open();
-    QTest::qWait(60);
+    ASSERT_TRUE(checkInAsked());
     ASSERT_TRUE(requests.answer(u"userState 77"_s, answerWith(5)));
     EXPECT_EQ(journal.take().filter(u"checkIn"_s), QStringList());
 }
@@ -240,8 +244,7 @@ TEST_F(ClassroomSession, WatchedLessonPlaysTheStreamWithoutMedia)
 {
     channel().liveType = 2;
     open();
-    QTest::qWait(1);
-    EXPECT_TRUE(stage.isPlaying());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stage.isPlaying(); }));
     EXPECT_EQ(media.isYY(), false);
     open(false);
     journal.take();
@@ -284,7 +287,7 @@ TEST_F(ClassroomSession, LeavingEmptiesTheClassroomAndEndsEveryRoadBack)
     session().reachabilityChanged(0);
     session().abnormalRestore();
     session().universalPPTModel(std::make_shared<PPTModel>());
-    QTest::qWait(200);
+    ASSERT_TRUE(timerorder::passTimers(200ms));
     EXPECT_EQ(journal.take(), QStringList());
     EXPECT_EQ(requests.waiting(u"loginAuth"_s), 0);
 }
@@ -428,14 +431,15 @@ TEST_F(ClassroomSession, NetworkLossHeldShowsTheEndedLesson)
     // The microphone is open: the reset closes it once and announces it.
     session().changeMicMute(false);
     journal.take();
+    // Halfway to the end-of-lesson check the lesson is still on.
+    qint64 liveHalfway = 0;
+    timerorder::lookAfter(60ms, [&] { liveHalfway = channel().liveState; });
     reachability.report(0);
     EXPECT_TRUE(session().maskUp());
     EXPECT_EQ(session().maskTitle(), u"网络异常，请检查网络"_s);
     EXPECT_EQ(app().userDefaults().value(u"NetWork"_s).toString(), u"error"_s);
-    QTest::qWait(60);
-    EXPECT_EQ(channel().liveState, 2);
-    QTest::qWait(120);
-    EXPECT_EQ(channel().liveState, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channel().liveState == 3; }));
+    EXPECT_EQ(liveHalfway, 2);
     EXPECT_EQ(channel().anchor, nullptr);
     EXPECT_EQ(app().speakType(), 2);
     EXPECT_EQ(app().handupUsers().count(), 0);
@@ -456,27 +460,31 @@ TEST_F(ClassroomSession, NetworkBackWithinThirtySecondsKeepsTheLesson)
 {
     open();
     reachability.report(0);
-    QTest::qWait(30);
-    reachability.report(2);
+    // Back a quarter of the way to the end-of-lesson check.
+    bool back = false, maskedWhenBack = false;
+    timerorder::lookAfter(30ms, [&] {
+        reachability.report(2);
+        maskedWhenBack = session().maskUp();
+        back = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back; }));
     EXPECT_EQ(app().userDefaults().value(u"NetWork"_s).toString(), u"success"_s);
-    EXPECT_TRUE(session().maskUp());
-    QTest::qWait(60);
+    EXPECT_TRUE(maskedWhenBack);
     // The restore check 10 s after the return took the mask down (the link is connected).
-    EXPECT_FALSE(session().maskUp());
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !session().maskUp(); }));
+    ASSERT_TRUE(timerorder::passTimers(150ms));
     EXPECT_EQ(channel().liveState, 2);
     EXPECT_EQ(requests.waiting(u"liveUsers"_s), 0);
 
     // Back while the link is still interrupted: the restore check restarts.
     im.status = 0;
     reachability.report(1);
-    QTest::qWait(80);
-    EXPECT_EQ(requests.waiting(u"loginAuth"_s), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests.waiting(u"loginAuth"_s) == 1; }));
 
     // Unknown (no backend in a container) is not a loss.
     journal.take();
     reachability.report(-1);
-    QTest::qWait(150);
+    ASSERT_TRUE(timerorder::passTimers(150ms));
     EXPECT_EQ(journal.take(), QStringList());
 }
 
@@ -485,7 +493,7 @@ TEST_F(ClassroomSession, DelayedStepsDieWithTheirSessionAndActOnlyForTheCurrentO
     open();
     reachability.report(0);
     m_session.reset();
-    QTest::qWait(160);
+    ASSERT_TRUE(timerorder::passTimers(160ms));
     EXPECT_EQ(channel().liveState, 2);
 
     // An older classroom's checks leave a newer classroom alone.
@@ -493,13 +501,12 @@ TEST_F(ClassroomSession, DelayedStepsDieWithTheirSessionAndActOnlyForTheCurrentO
     auto older = std::move(m_session);
     older->reachabilityChanged(0);
     open();
-    QTest::qWait(160);
+    ASSERT_TRUE(timerorder::passTimers(160ms));
     EXPECT_EQ(channel().liveState, 2);
     EXPECT_EQ(requests.waiting(u"liveUsers"_s), 0);
     // The newer classroom's handler is the installed one.
     reachability.report(0);
-    QTest::qWait(160);
-    EXPECT_EQ(channel().liveState, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return channel().liveState == 3; }));
 }
 
 TEST_F(ClassroomSession, LossBeforeTheFirstAppearanceOnlyClosesTheDialog)
@@ -507,7 +514,7 @@ TEST_F(ClassroomSession, LossBeforeTheFirstAppearanceOnlyClosesTheDialog)
     open(false);
     view.openDialog = u"问题"_s;
     reachability.report(0);
-    QTest::qWait(160);
+    ASSERT_TRUE(timerorder::passTimers(160ms));
     const QStringList calls = journal.take();
     EXPECT_TRUE(calls.contains(u"view.cloudRecord 0"_s));
     EXPECT_TRUE(calls.contains(u"dialog closed 问题"_s));
@@ -527,8 +534,9 @@ TEST_F(ClassroomSession, AutoClearVideoAfterSixtyWholeDays)
         const QDateTime since = QDateTime::currentDateTime().addDays(-days).addSecs(-60);
         app().userDefaults().setValue(u"AutoClearVideo"_s, since);
         open(false);
-        QTest::qWaitFor([&] { return !QFile::exists(recording.fileName()); }, 300);
-        QTest::qWait(20);
+        // The clearing runs on the thread pool and hands the date back to the main thread.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(!QFile::exists(recording.fileName()), cleared);
         const QDateTime stored = app().userDefaults().value(u"AutoClearVideo"_s).toDateTime();
         if (cleared)

@@ -1,6 +1,7 @@
 // The window's redraws over a session with fakes: the speaking area, the teacher's switch, the
 // tabs, the flower button, the tips, the courseware button and the recording pop-up.
 #include "ClassroomFakes.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Controls/QVClassroomControlsPanel.h"
 #include "Corvalo/Classroom/Controls/QVSpeakButton.h"
@@ -185,7 +186,7 @@ TEST_F(ClassroomView, RecordingPopUpOpensOverTheRecordButtonAndLingers)
     window().recordButtonExited();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(pop, &enter);
-    QTest::qWait(30);
+    ASSERT_TRUE(timerorder::passTimers(30ms));
     EXPECT_EQ(pop->parentWidget(), &window());
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(pop, &leave);
@@ -195,7 +196,7 @@ TEST_F(ClassroomView, RecordingPopUpOpensOverTheRecordButtonAndLingers)
     // Leaving the record button for good closes it; a button closes it without a delegate.
     window().recordButtonEntered();
     window().recordButtonExited();
-    QTest::qWait(30);
+    ASSERT_TRUE(timerorder::passTimers(30ms));
     EXPECT_EQ(pop->parentWidget(), nullptr);
     window().recordButtonEntered();
     pop->setDelegate(nullptr);

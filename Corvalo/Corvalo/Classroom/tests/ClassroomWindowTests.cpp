@@ -66,13 +66,10 @@ TEST_F(ClassroomWindowTest, CheckInComesOneSecondAfterTheFirstAppearance)
 {
     realCheckIn = true;
     enterClassroom();
-    QElapsedTimer clock;
-    clock.start();
+    const QDateTime opened = QDateTime::currentDateTime();
     openWindow();
-    QTest::qWait(700);
-    EXPECT_EQ(m_school->requests(kUserStateRoute).size(), 0);
     ASSERT_TRUE(waitForRoute(kUserStateRoute, 1));
-    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_GE(opened.msecsTo(m_school->requests(kUserStateRoute).first().received), 1000);
     QTest::qWait(1200);
     EXPECT_EQ(m_school->requests(kUserStateRoute).size(), 1);
 }
@@ -190,7 +187,7 @@ TEST_F(ClassroomWindowTest, InstalledControlsTakeTheChatsClearRaisedHandsButton)
     };
     // Before the controls are installed the button sends nothing.
     chat->clearRaiseHand()->click();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForEarlierWrites());
     EXPECT_EQ(clears(), 0);
     QVInstallClassroomControls(window, *m_av);
     chat->clearRaiseHand()->click();

@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "Eventually.h"
+#include "TimerOrder.h"
 
 #include "ui_ControlsForm.h"
 
@@ -10,6 +11,7 @@
 
 using namespace ControlTest;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -44,7 +46,7 @@ TEST(QVAnimationViewTest, FlowerPlaysOnceAndReportsCompletionOnce)
     EXPECT_FALSE(player->isAnimationPlaying());
     EXPECT_EQ(player->currentFrame(), player->totalFrames() - 1);
     // Once: no more calls and no more frames afterwards.
-    QTest::qWait(300);
+    ASSERT_TRUE(timerorder::passTimers(300ms));
     EXPECT_EQ(completions.size(), 1);
     EXPECT_EQ(player->currentFrame(), player->totalFrames() - 1);
 }

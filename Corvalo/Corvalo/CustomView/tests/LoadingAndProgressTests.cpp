@@ -88,8 +88,7 @@ TEST(QVLoadingViewTest, RingTurnsClockwiseWithoutEnd)
     EXPECT_EQ(ring->startValue().toDouble(), 0.0);
     EXPECT_EQ(ring->endValue().toDouble(), 360.0);
     const double before = overlay.ringAngle();
-    QTest::qWait(100);
-    EXPECT_NE(overlay.ringAngle(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay.ringAngle() != before; }));
 }
 
 TEST(QVLoadingViewTest, SwallowsClicksEverywhere)

@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "Eventually.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/CustomView/QVTipView/QVTipView.h"
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
@@ -11,6 +12,7 @@
 
 using namespace ControlTest;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -116,17 +118,31 @@ TEST_F(ShortTipTime, ShowingAgainRestartsTheTime)
 {
     KeyWindow window;
     QPointer<QVTipView> tip = new QVTipView;
+    // Shown again after 120 ms of its 200, it is still up 120 ms after that: 240 ms in.
+    bool shownAgain = false, upLater = false;
+    QString textLater;
+    qsizetype labelsLater = 0;
+    timerorder::lookAfter(120ms, [&] {
+        timerorder::lookAfter(120ms, [&] {
+            upLater = !tip.isNull() && tip->isVisible();
+            if (upLater) {
+                textLater = tip->tipTextField()->text();
+                labelsLater = tip->findChildren<QLabel *>().size();
+            }
+        });
+        if (tip.isNull())
+            return;
+        tip->setTipText(u"二二"_s);
+        tip->showWithView(&window);
+        shownAgain = true;
+    });
     tip->setTipText(u"一"_s);
     tip->showWithView(&window);
-    QTest::qWait(120);
-    tip->setTipText(u"二二"_s);
-    tip->showWithView(&window);
-    QTest::qWait(120);
-    ASSERT_FALSE(tip.isNull());
-    EXPECT_TRUE(tip->isVisible());
-    EXPECT_EQ(tip->tipTextField()->text(), u"二二"_s);
-    EXPECT_EQ(tip->findChildren<QLabel *>().size(), 1);
     ASSERT_EVENTUALLY(tip.isNull());
+    EXPECT_TRUE(shownAgain);
+    EXPECT_TRUE(upLater);
+    EXPECT_EQ(textLater, u"二二"_s);
+    EXPECT_EQ(labelsLater, 1);
 }
 
 TEST_F(ShortTipTime, WithoutAHostNothingShowsAndTheTipStillGoes)

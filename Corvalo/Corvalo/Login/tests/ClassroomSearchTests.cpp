@@ -1,6 +1,7 @@
 // The classroom search by code against the stand-in school's classroom API.
 #include "Corvalo/Login/QVClassroomSearch.h"
 #include "Corvalo/Login/QVClassroomSearchPanel.h"
+#include "TimerOrder.h"
 #include "TimetableFixture.h"
 
 #include <QJsonArray>
@@ -83,13 +84,17 @@ TEST_F(ClassroomSearchTest, FoundClassroomShowsThePanelForFiveSecondsAndStoresGi
 
 TEST_F(ClassroomSearchTest, ThePanelGoesWhenItsTimeIsUpAndEachAnswerRestartsIt)
 {
-    m_search->setPanelDuration(std::chrono::milliseconds(300));
+    // The panel's timer may run out up to 5 % off its time: the look comes a tenth past the time
+    // counted from the first answer, and the second answer a quarter of the time after the first.
+    const std::chrono::milliseconds duration(3000);
+    m_search->setPanelDuration(duration);
     ASSERT_TRUE(searchAndWait(u"JP3001"_s));
-    linktest::spin(std::chrono::milliseconds(150));
+    bool upAfterTheFirstTime = false;
+    timerorder::lookAfter(duration * 11 / 10, [&] { upAfterTheFirstTime = m_window.panel; });
+    ASSERT_TRUE(timerorder::passTimers(duration / 4));
     ASSERT_TRUE(searchAndWait(u"JP3001"_s));
-    linktest::spin(std::chrono::milliseconds(200));
-    EXPECT_TRUE(m_window.panel);
-    EXPECT_TRUE(waitFor([&] { return !m_window.panel; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return !m_window.panel; }, 20000));
+    EXPECT_TRUE(upAfterTheFirstTime);
 }
 
 TEST_F(ClassroomSearchTest, AFailedSearchShowsTheTipAndKeepsTheEarlierLaunchParameters)

@@ -71,8 +71,13 @@ TEST_F(DeviceCheckLooks, microphoneCheck)
     VMView *meter = page.vmView();
     EXPECT_EQ(at(silent, &page, meter, {3, 10}).name(), u"#edf0f5"_s);
 
-    page.session().onAudioDeviceRecordLevel(6);
+    // A tone on the input under test lights the meter through the kit's own level reports.
+    const auto tested = page.session().testedDevice();
+    ASSERT_TRUE(tested);
+    daemon().playTone(tested->deviceId == u"mic"_s ? u"micFeed"_s : u"speakerB"_s, 4000, 0.65);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meter->volume() == 60; }, 10000)) << meter->volume();
     const QImage speaking = shot(&page, u"mic-2-speaking"_s);
+    daemon().stopTones();
     EXPECT_EQ(at(speaking, &page, meter, {3, 10}).name(), u"#8acb24"_s);
     EXPECT_EQ(at(speaking, &page, meter, {int(meter->stripLayers().last().frame.x()) + 3, 10}).name(),
               u"#edf0f5"_s);

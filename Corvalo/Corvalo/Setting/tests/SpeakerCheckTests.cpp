@@ -1,6 +1,7 @@
 // The speaker check with both kits, playing for real on the private sound server's null sinks.
 #include "DeviceCheckFixture.h"
 #include "Eventually.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Setting/TestSpeaker/TestSpeakerView.h"
 
@@ -109,11 +110,10 @@ TEST_F(SpeakerCheck, withThunderTheSoundRepeatsUntilTheDeviceChangesAndAWrongAns
     EXPECT_TRUE(page->session().isRepeating());
     EXPECT_TRUE(thunderCalls().contains(u"setOutputtingDevice(speakerB)"_s));
     const QString start = u"startOutputDeviceTest(%1/chirp.wav)"_s.arg(services.soundsFolder);
-    QTest::qWait(3200);
-    // The second press while it plays does nothing; the timer restarts the sound.
+    // The timer restarts the sound; the second press while it plays does nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thunderCalls().count(start) >= 3; }, 20000));
     page->play()->click();
     EXPECT_EQ(randomCounts.size(), 1);
-    EXPECT_GE(thunderCalls().count(start), 3);
     EXPECT_GT(onB.finish(), 0.2);
     EXPECT_LT(onA.finish(), 0.01);
 
@@ -123,7 +123,7 @@ TEST_F(SpeakerCheck, withThunderTheSoundRepeatsUntilTheDeviceChangesAndAWrongAns
     EXPECT_EQ(page->play()->text(), kIdle);
     EXPECT_EQ(thunderCalls().last(), u"getOutputtingVolume()"_s);
     const qsizetype starts = thunderCalls().count(start);
-    QTest::qWait(1000);
+    ASSERT_TRUE(timerorder::passTimers(std::chrono::milliseconds(services.soundRepeatMs + 100)));
     EXPECT_EQ(thunderCalls().count(start), starts);
 
     answer(*page, 101);

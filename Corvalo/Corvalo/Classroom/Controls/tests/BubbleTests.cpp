@@ -1,5 +1,6 @@
 // The delay and load bubbles' state machine on scaled timers, with fake bubbles.
 #include "ControlsFixture.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Controls/QVClassroomBubbles.h"
 
@@ -59,7 +60,8 @@ protected:
         parts.rest = kRest;
         bubbles = std::make_unique<QVClassroomBubbles>(std::move(parts));
     }
-    void rest(double times = 1.5) { QTest::qWait(int(kRest.count() * times)); }
+    // Every rest started before has run out.
+    static void rest() { EXPECT_TRUE(timerorder::passTimers(kRest * 3 / 2)); }
 
     Journal journal;
     qreal lagCentre = 1100, cpuCentre = 1180;
@@ -71,9 +73,10 @@ protected:
 TEST_F(Bubbles, InformationAfterRestingAndGoneWhenLeaving)
 {
     bubbles->qvLAGViewMouseEnterWithLAG(180);
-    rest(0.5);
-    EXPECT_TRUE(journal.entries.isEmpty());
+    bool shownHalfway = true;
+    timerorder::lookAfter(kRest / 2, [&] { shownHalfway = !journal.entries.isEmpty(); });
     rest();
+    EXPECT_FALSE(shownHalfway);
     EXPECT_EQ(journal.take(), QStringList{u"lag shown type 1 at 1100"_s});
     EXPECT_EQ(lag->reading, 180);
     EXPECT_EQ(lag->frame, QRectF(1100, 30, 100, 50));
@@ -83,9 +86,8 @@ TEST_F(Bubbles, InformationAfterRestingAndGoneWhenLeaving)
 
     // Leaving within the rest shows nothing.
     bubbles->qvCpuMouseEnterWithUsage(42.5);
-    rest(0.3);
-    bubbles->qvCpuMouseExit();
-    rest(1.5);
+    timerorder::lookAfter(kRest * 3 / 10, [&] { bubbles->qvCpuMouseExit(); });
+    rest();
     EXPECT_TRUE(journal.take().isEmpty());
     EXPECT_FALSE(cpu->shown);
 }

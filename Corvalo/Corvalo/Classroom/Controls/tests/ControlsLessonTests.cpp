@@ -136,7 +136,9 @@ TEST_F(ControlsLesson, TooFewCoinsShowTheCoinError)
     ASSERT_TRUE(waitFor([&] { return controller().tipView() != nullptr; }));
     EXPECT_EQ(controller().tipView()->tipText(), u"晴金币余额不足"_s);
     EXPECT_TRUE(sent().contains(u"30 "_s + kTeacher));
-    QTest::qWait(200);
+    // A later change from the teacher has come in: a relay of the flower would have come before it.
+    m_lesson->setMode(u"1"_s);
+    ASSERT_TRUE(waitFor([&] { return m_app->channelInfo()->currentMode() == u"1"_s; }));
     EXPECT_EQ(controller().giftAnimationView(), nullptr);
     EXPECT_TRUE(m_sideList->rows.isEmpty());
 }
@@ -225,7 +227,7 @@ TEST_F(ControlsLesson, TheSpeakingListAndTheClearButtonSendThroughTheKit)
     EXPECT_FALSE(m_sideList->clearRaiseHand);
     m_messaging->clearRecords();
     list->user(0)->downMIC()->click();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForEarlierWrites());
     EXPECT_TRUE(sent().isEmpty());
 }
 

@@ -127,7 +127,7 @@ TEST_F(ControlsLooks, TheBarInEachSpeakingState)
     }
     strip.resize(900, 60 * int(std::size(states)));
     strip.show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
     EXPECT_TRUE(panels.at(4)->micButton()->isBan());
     EXPECT_FALSE(panels.at(2)->micButton()->isMute());
     EXPECT_TRUE(panels.at(3)->micButton()->isMute());
@@ -154,7 +154,7 @@ TEST_F(ControlsLooks, SpeakingPanelPopUpAndPopover)
     panel.setModels(five);
     panel.rightAction();
     panel.show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     EXPECT_FALSE(panel.leftButton()->isHidden());
     shoot(panel, u"speaking-panel-five"_s);
     app().setUserRole(u"2"_s);
@@ -167,7 +167,7 @@ TEST_F(ControlsLooks, SpeakingPanelPopUpAndPopover)
     bar->setGeometry(0, 272, 640, 48);
     bar->audioButtonsChanged(session());
     controlstest::activate(&window);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     bar->audioEntered(bar->speakerButton());
     ASSERT_TRUE(bar->speakerSlider());
     EXPECT_GT(bar->speakerSlider()->geometry().bottom(), bar->geometry().top());
@@ -176,7 +176,6 @@ TEST_F(ControlsLooks, SpeakingPanelPopUpAndPopover)
 
     bar->gifts().sendGiftAction();
     ASSERT_TRUE(bar->popverView()->isVisible());
-    QTest::qWait(50);
     shoot(window, u"gift-pop-over"_s);
 }
 
@@ -204,11 +203,11 @@ TEST_F(ControlsLooks, BothBubblesUnderTheirIndicators)
     window.show();
     bubbles.qvLAGViewMouseEnterWithLAG(86);
     bubbles.qvCpuUsageViewCpuThan80();
-    QTest::qWait(80);
     auto &lag = dynamic_cast<PictureBubble &>(bubbles.LAGAlertView());
     auto &cpu = dynamic_cast<PictureBubble &>(bubbles.cpuUsageAlertView());
-    EXPECT_TRUE(lag.isVisible());
     EXPECT_TRUE(cpu.isVisible());
+    // The delay bubble comes after its rest.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lag.isVisible(); }));
     EXPECT_EQ(lag.geometry().center().x(), lagView->geometry().center().x());
     EXPECT_EQ(cpu.geometry().bottom(), window.height() - 30 - 1);
     shoot(window, u"bubbles"_s);

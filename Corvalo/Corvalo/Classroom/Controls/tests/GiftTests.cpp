@@ -1,11 +1,15 @@
 // Flowers: the price and type from "giftWorthConfigList", the pop-over's timing, the rest after a
 // gift, and the confirmation remembered in "FirstSendGiftArr".
 #include "ControlsFixture.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Controls/QVClassroomGifts.h"
 #include "Corvalo/Classroom/Controls/QVSendGiftAlertViewController.h"
 
 #include <QPushButton>
+
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -29,8 +33,10 @@ public:
         if (popover)
             m_journal.add(u"popover closed"_s);
         popover = false;
+        closedAt = std::chrono::steady_clock::now();
     }
     QString image = u"送花"_s;
+    std::chrono::steady_clock::time_point closedAt;
     bool enabled = true;
     bool popover = false;
 
@@ -111,15 +117,17 @@ TEST_F(Gifts, PopoverClosesThreeSecondsAfterTheLastClick)
     gifts->sendGiftAction();
     EXPECT_EQ(giftView.image, u"送花选中"_s);
     EXPECT_EQ(journal.take(), QStringList{u"popover 10"_s});
-    QTest::qWait(int(kSecond.count()));
-    gifts->sendGiftAction(); // a second later
-    journal.take();
-    // Three seconds after the first click the pop-over stays (the second was only two ago).
-    QTest::qWait(int(kSecond.count() * 2.5));
-    EXPECT_TRUE(giftView.popover);
-    EXPECT_EQ(giftView.image, u"送花选中"_s);
-    // Three seconds after the second it closes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !giftView.popover; }, int(kSecond.count() * 3)));
+    // A second click a second later moves the close: the pop-over goes three seconds after the
+    // last click, never sooner, however late the timers run.
+    std::optional<std::chrono::steady_clock::time_point> secondClick;
+    timerorder::lookAfter(kSecond, [&] {
+        secondClick = std::chrono::steady_clock::now();
+        gifts->sendGiftAction();
+        journal.take();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondClick && !giftView.popover; }));
+    ASSERT_TRUE(secondClick);
+    EXPECT_GE(giftView.closedAt - *secondClick, kSecond * 3 - std::chrono::milliseconds(5));
     EXPECT_EQ(giftView.image, u"送花"_s);
     EXPECT_TRUE(journal.take().contains(u"popover closed"_s));
 }
@@ -128,15 +136,17 @@ TEST_F(Gifts, AGiftRestsTheButtonFiveSeconds)
 {
     auto gifts = make();
     gifts->sendGiftAction();
+    // Four seconds after the gift the button still rests.
+    std::optional<bool> enabledAfterFour;
+    timerorder::lookAfter(kSecond * 4, [&] { enabledAfterFour = giftView.enabled; });
     gifts->sureSendGift();
     QStringList sent = journal.take();
     EXPECT_EQ(sent.mid(0, 2), (QStringList{u"popover 10"_s, u"popover closed"_s}));
     EXPECT_TRUE(sent.at(2).startsWith(u"im.send 30 target=9001"_s));
     EXPECT_FALSE(giftView.enabled);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return giftView.image == u"送花"_s; }, int(kSecond.count())));
-    QTest::qWait(int(kSecond.count() * 4));
-    EXPECT_FALSE(giftView.enabled);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return giftView.enabled; }, int(kSecond.count() * 2)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return giftView.image == u"送花"_s; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return giftView.enabled; }));
+    EXPECT_EQ(enabledAfterFour, false);
     EXPECT_EQ(app().userDefaults().value(u"FirstSendGiftArr"_s).toStringList(), QStringList{kUser});
 }
 

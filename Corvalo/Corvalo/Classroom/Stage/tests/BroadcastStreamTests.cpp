@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +20,11 @@ namespace {
 class BroadcastTest : public QVAppTest
 {
 protected:
+    static constexpr std::chrono::milliseconds kRefetchInterval{2500};
+    // Only a ceiling for what should come: a loaded machine's libvlc plays what it buffered for long
+    // after the stream stalls.
+    static constexpr int kCeiling = 60000;
+
     void SetUp() override
     {
         const QByteArray recording = school::BroadcastStream::makeRecording(u"0x00c000"_s, 8);
@@ -41,7 +47,7 @@ protected:
         };
         services.sendCommand = [](qint64, const QString &) {};
         services.stallTimeout = std::chrono::milliseconds(2500);
-        services.refetchInterval = std::chrono::milliseconds(2500);
+        services.refetchInterval = kRefetchInterval;
         window.resize(640, 400);
         stage = new QVShowView(services, &window);
         window.show();
@@ -77,26 +83,32 @@ TEST_F(BroadcastTest, PlaysStallsRefetchesAndResumes)
 {
     stage->setGeometry(window.rect());
     stage->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->scale() > 0; }, 15000)) << "the player reports a picture";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->scale() > 0; }, kCeiling))
+        << "the player reports a picture";
     EXPECT_NEAR(stage->scale(), 320.0 / 240, 0.01)
         << stage->mediaPlayer()->videoSize().width() << "x" << stage->mediaPlayer()->videoSize().height();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, kCeiling))
         << "the picture on screen: " << middleOfPicture().name().toStdString();
 
     // A stall: no time change for the watchdog's time, then the address is fetched again and again.
     stream->stall();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isRefetching(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->isRefetching(); }, kCeiling));
     EXPECT_TRUE(stage->isBuffering());
     const int atStall = addressRequests;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return addressRequests >= atStall + 3; }, 15000)) << "three re-fetches";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addressRequests >= atStall + 3; }, kCeiling))
+        << "three re-fetches";
 
     // Resumed, the next re-fetched address plays a picture and the re-fetching stops.
     stream->resume();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->isRefetching(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stage->isRefetching(); }, kCeiling));
     const int settled = addressRequests;
-    QTest::qWait(3000);
+    // A timer a tenth past the re-fetch interval (the stage's timer may run 5 % late), started now,
+    // runs out after any re-fetch still due would have.
+    bool intervalPassed = false;
+    QTimer::singleShot(kRefetchInterval * 11 / 10, Qt::PreciseTimer, &window, [&] { intervalPassed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return intervalPassed; }, kCeiling));
     EXPECT_EQ(addressRequests, settled) << "no re-fetch after the picture returned";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isGreen(middleOfPicture()); }, kCeiling));
 
     stage->stopPlay();
     EXPECT_FALSE(stage->hasVideoView());

@@ -8,6 +8,7 @@
 #include "Corvalo/QVAppManager/PPTManager/PPTManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "QVAppFixture.h"
+#include "TimerOrder.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -76,7 +78,8 @@ protected:
         stage->setGeometry(window.rect());
     }
 
-    void settle() { QTest::qWait(20); }
+    // The stage's settling delay has run out.
+    static void settle() { EXPECT_TRUE(timerorder::passTimers(20ms)); }
 
     std::shared_ptr<QVChannelModel> channel;
     std::unique_ptr<QVCoursewarePackages> packages;
@@ -247,35 +250,34 @@ TEST_F(StageTest, AStallReplaysAndRefetchesUntilAPictureReturns)
     fake->size = QSize(640, 480);
     fake->listener->mediaPlayerStateChanged(StreamPlayerListener::State::Playing);
     fake->listener->mediaPlayerTimeChanged();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replays == 1; }, 1000))
-        << "no time change for the watchdog's time";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replays == 1; })) << "no time change for the watchdog's time";
     EXPECT_TRUE(stage->isBuffering());
     EXPECT_GE(fake->stops, 1);
     EXPECT_TRUE(stage->isRefetching());
 
     // Three re-fetches, then a stall again: each stall is handled once.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return streamRequests >= 4; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamRequests >= 4; }));
     const int stopsBefore = fake->stops;
     fake->listener->mediaPlayerTimeChanged();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replays == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replays == 2; }));
     EXPECT_EQ(fake->stops, stopsBefore + 1) << "one observer replays once";
 
     // A new picture from the next re-fetched address stops the re-fetching.
     const int atStall = streamRequests;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return streamRequests > atStall; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamRequests > atStall; }));
     fake->size = QSize(1280, 720);
     fake->listener->mediaPlayerStateChanged(StreamPlayerListener::State::Playing);
     EXPECT_FALSE(stage->isRefetching());
     const int requests = streamRequests;
-    QTest::qWait(200);
+    ASSERT_TRUE(timerorder::passTimers(200ms));
     EXPECT_EQ(streamRequests, requests);
 
     // After stopPlay during a stall nothing plays again.
     fake->listener->mediaPlayerTimeChanged();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replays == 3; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replays == 3; }));
     stage->stopPlay();
     const int stopped = streamRequests;
-    QTest::qWait(250);
+    ASSERT_TRUE(timerorder::passTimers(250ms));
     EXPECT_EQ(streamRequests, stopped);
     EXPECT_FALSE(stage->hasVideoView());
     NotificationCenter::defaultCenter().removeObserver(counter);

@@ -1,6 +1,14 @@
+#include "Eventually.h"
 #include "QVVideoViewFixture.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/QVAppManager/QVTimings/QVTimings.h"
+
+#include <QCursor>
+
+#include <optional>
+
+using namespace std::chrono_literals;
 
 // At the real two seconds.
 TEST_F(QVVideoViewTest, toolBarShowsOnShowingAndHidesTwoSecondsLater)
@@ -12,13 +20,17 @@ TEST_F(QVVideoViewTest, toolBarShowsOnShowingAndHidesTwoSecondsLater)
     tile->setOpenID(member(uR"({"openID": "s", "userRole": "2", "camState": 1})"_s)->openID);
     tile->toolView()->hide();
     tile->downMIC()->hide();
+    // Away from the pointer: a pointer over the tile holds the tool bar up.
+    tile->move(QCursor::pos() + QPoint(50, 50));
+    // Still up one and a half seconds after the showing.
+    std::optional<bool> hiddenAfterOneAndAHalf;
+    timerorder::lookAfter(1500ms, [&] { hiddenAfterOneAndAHalf = tile->toolView()->isHidden(); });
     tile->show();
     EXPECT_FALSE(tile->toolView()->isHidden());
     EXPECT_FALSE(tile->downMIC()->isHidden());
     EXPECT_TRUE(tile->isToolBarTimerActive());
-    QTest::qWait(1500);
-    EXPECT_FALSE(tile->toolView()->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(tile->toolView()->isHidden(), 1500);
+    ASSERT_EVENTUALLY_WITHIN(tile->toolView()->isHidden(), 15000);
+    EXPECT_EQ(hiddenAfterOneAndAHalf, false);
     EXPECT_TRUE(tile->downMIC()->isHidden());
 
     // Hiding stops the timer.
@@ -107,7 +119,7 @@ TEST_F(QVVideoViewTest, mediaEventsSetTheTilesMember)
     m_av->thunderEngine();
     tile->hide();
     ThunderSimulation::remoteVideoPlay(u"t"_s);
-    QTRY_COMPARE(listener.shown, 1);
+    ASSERT_EQ_EVENTUALLY(listener.shown, 1);
     EXPECT_EQ(tile->openID(), u"t"_s);
     EXPECT_EQ(tile->name()->text(), u"王老师"_s);
     EXPECT_FALSE(tile->isHidden());

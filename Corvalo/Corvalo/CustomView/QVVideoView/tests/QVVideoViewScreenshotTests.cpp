@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QScreen>
 
+#include <algorithm>
+
 // Three tiles over the stand-in kit's labelled synthetic video: the teacher and a student from the
 // local room, and the user's own synthetic camera. Saved as a picture (CORVALO_SCREENSHOT_DIR, else
 // the system's temporary folder); under X11 the screen itself is captured too.
@@ -76,20 +78,29 @@ TEST_F(QVVideoViewTest, threeTilesOverLabelledSyntheticVideo)
         ASSERT_EVENTUALLY(view->framesReceived() >= 3);
         tiles[i]->updateUI();
     }
-    QTest::qWait(100);
-
-    const QImage shot = window.grab().toImage();
     // Each tile shows the pattern: its leftmost bar is white, its label box dark, and the controls
     // are drawn over the video.
-    for (QVVideoView *tile : tiles) {
-        const QPoint origin = tile->geometry().topLeft();
-        EXPECT_GT(qGray(shot.pixel(origin + QPoint(8, 100))), 200);
+    const auto darkInLabel = [](const QImage &picture, QPoint origin) {
         int dark = 0;
         for (int y = 78; y < 102; ++y) {
             for (int x = 140; x < 180; ++x)
-                dark += qGray(shot.pixel(origin + QPoint(x, y))) < 60 ? 1 : 0;
+                dark += qGray(picture.pixel(origin + QPoint(x, y))) < 60 ? 1 : 0;
         }
-        EXPECT_GT(dark, 100) << "the label box";
+        return dark;
+    };
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        shot = window.grab().toImage();
+        return std::all_of(tiles.begin(), tiles.end(), [&](QVVideoView *tile) {
+            const QPoint origin = tile->geometry().topLeft();
+            return qGray(shot.pixel(origin + QPoint(8, 100))) > 200 && darkInLabel(shot, origin) > 100 &&
+                   qGray(shot.pixel(origin + QPoint(8, 16))) < 110;
+        });
+    }));
+    for (QVVideoView *tile : tiles) {
+        const QPoint origin = tile->geometry().topLeft();
+        EXPECT_GT(qGray(shot.pixel(origin + QPoint(8, 100))), 200);
+        EXPECT_GT(darkInLabel(shot, origin), 100) << "the label box";
         // Over the white bar the tool bar is dark.
         EXPECT_LT(qGray(shot.pixel(origin + QPoint(8, 16))), 110) << "the tool bar over the video";
     }

@@ -99,16 +99,21 @@ TEST_F(IMManagerTest, ABrokenStreamStartsAgainOnANewConnection)
 
 TEST_F(IMManagerTest, AHalfClosedPeerKeepsTheConnectionUntilTheReadTimesOut)
 {
-    ScaledTimings shortRead([](QVTimings &t) { t.socketReadTimeout = 800ms; });
+    // One heartbeat at the login and none after it, so the only later one answers the end of the
+    // stream; the read time-out is long enough that no stall of a slow machine reaches it early.
+    ScaledTimings quiet([](QVTimings &t) {
+        t.heartbeatTick = 1h;
+        t.socketReadTimeout = 4000ms;
+    });
     connectAndJoin();
-    QElapsedTimer clock;
-    clock.start();
+    ASSERT_TRUE(waitUntil([&] { return listener.calls().restores == 1; }));
+    ASSERT_EQ(server.countCommand(13), 1);
     server.halfCloseAll();
-    spin(300ms);
+    // The link read the end of the stream and wrote a heartbeat on the same connection.
+    ASSERT_TRUE(waitUntil([&] { return server.countCommand(13) == 2; }));
     EXPECT_EQ(listener.calls().disconnects, 0);
     EXPECT_EQ(server.openConnections(), 1);
-    ASSERT_TRUE(waitUntil([&] { return listener.calls().disconnects == 1; }));
-    EXPECT_GE(clock.elapsed(), 500);
+    ASSERT_TRUE(waitUntil([&] { return listener.calls().disconnects == 1; }, 20s));
     ASSERT_TRUE(waitUntil([&] { return listener.calls().joins == 2; }));
 }
 
@@ -117,10 +122,11 @@ TEST_F(IMManagerTest, RetriesWhileTheServerIsDownAndComesBackAfterARestart)
     connectAndJoin();
     server.stop();
     ASSERT_TRUE(waitUntil([&] { return listener.calls().disconnects >= 1; }));
-    // Refused attempts keep failing into new attempts, one at a time.
-    spin(600ms);
-    EXPECT_GE(listener.calls().disconnects, 2);
-    EXPECT_LE(listener.calls().disconnects, 8);
+    // Refused attempts keep failing into new attempts, one at a time: a reconnect delay apart.
+    ASSERT_TRUE(waitUntil([&] { return listener.calls().disconnects >= 4; }));
+    const auto drops = listener.calls().dropTimes;
+    for (qsizetype i = 1; i < drops.size(); ++i)
+        EXPECT_GE(drops[i] - drops[i - 1], 150ms - 5ms) << "drop " << i;
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(waitUntil([&] { return listener.calls().joins == 2; }));
     EXPECT_EQ(link.connectStatus(), QVSocketLink::Connected);

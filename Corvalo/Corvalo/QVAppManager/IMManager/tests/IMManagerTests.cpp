@@ -76,7 +76,11 @@ TEST_F(IMManagerTest, RefusedLoginJoinsNothing)
     server.expectToken(u"1234567890123"_s, u"another"_s);
     link.socketConnectHost();
     ASSERT_TRUE(waitUntil([&] { return server.countCommand(5) == 1; }));
-    spin(300ms);
+    // The heartbeat written with the login is answered after the refusal: the refusal was read. Of
+    // two more heartbeats one was written after that, behind any join on the same connection.
+    ASSERT_TRUE(waitUntil([&] { return listener.calls().restores >= 1; }));
+    const int beats = server.countCommand(13);
+    ASSERT_TRUE(waitUntil([&] { return server.countCommand(13) >= beats + 2; }));
     EXPECT_EQ(server.countCommand(7), 0);
     EXPECT_EQ(listener.calls().joins, 0);
 }
