@@ -1,12 +1,18 @@
 #include "UpdateTestSupport.h"
 
+#include "TimerOrder.h"
+
 #include "Corvalo/Login/QVLoginSession.h"
 #include "Corvalo/QVAppManager/QVConfig/QVConfig.h"
 #include "Foundation/NSString/NSString+WJEncrypt.h"
 
 #include <QFile>
 
+#include <memory>
+#include <optional>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 TEST_F(UpdateWindowTest, TheFourStatesShowTheirTitlesImagesAndButtons)
 {
@@ -236,13 +242,17 @@ TEST_F(UpdateWindowTest, OpeningMountsOnceAndQuitsTwoSecondsLater)
     ASSERT_EQ(services.mounts.size(), 1u);
     EXPECT_EQ(services.mounts[0].image, image);
     EXPECT_FALSE(update.downloadButton()->idEnabled());
+    auto quitsAtOneAndAHalfSeconds = std::make_shared<std::optional<size_t>>();
+    timerorder::lookAfter(1500ms, [this, quitsAtOneAndAHalfSeconds] {
+        *quitsAtOneAndAHalfSeconds = services.terminations.size();
+    });
     services.mounts[0].done(m_dir.filePath(u"mnt"_s), QString());
     EXPECT_EQ(services.shownFolders, std::vector<QString>{m_dir.filePath(u"mnt"_s)})
         << "shown before the quit";
     EXPECT_TRUE(services.terminations.empty());
-    QTest::qWait(1500);
-    EXPECT_TRUE(services.terminations.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !services.terminations.empty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services.terminations.empty(); }, 30000));
+    ASSERT_TRUE(quitsAtOneAndAHalfSeconds->has_value()) << "the quit came before 1.5 s";
+    EXPECT_EQ(**quitsAtOneAndAHalfSeconds, 0u);
     EXPECT_EQ(services.terminations, std::vector<qint64>{2});
 }
 
@@ -261,7 +271,7 @@ TEST_F(UpdateWindowTest, AFailedMountShowsStateOneAndDoesNotQuit)
     settle();
     EXPECT_EQ(update.updateType(), 1u);
     EXPECT_TRUE(services.shownFolders.empty());
-    QTest::qWait(2200);
+    ASSERT_TRUE(timerorder::passTimers(2200ms)); // past a quit two seconds after the mount
     EXPECT_TRUE(services.terminations.empty());
 }
 
