@@ -4,6 +4,7 @@
 #include "Corvalo/Login/QVLoginSession.h"
 #include "Foundation/NSString/NSString+WJEncrypt.h"
 #include "TemporaryAppSetup.h"
+#include "TimerOrder.h"
 
 #include <QDBusConnection>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -203,7 +205,7 @@ TEST_F(EntrySchoolTest, AFailingMountToolShowsStateOne)
     EXPECT_EQ(update->titleLabel()->text(), u"下载失败"_s);
     EXPECT_TRUE(m_updateServices->mountPoints.empty());
     EXPECT_TRUE(QDir(m_runtime).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
-    QTest::qWait(2200);
+    ASSERT_TRUE(timerorder::passTimers(2200ms)); // past a quit two seconds after the mount
     EXPECT_TRUE(m_updateServices->terminations.empty());
 }
 
