@@ -124,6 +124,16 @@ protected:
         return waitFor([&] { return m_school->requests(route).size() >= count; });
     }
 
+    // Sends one more request, to the version route, and waits for its answer: the client sends in
+    // order, so anything it sent before has reached the school and been answered by then.
+    static bool waitForEarlierRequests()
+    {
+        auto answered = std::make_shared<bool>(false);
+        QVNetwork::updateWithSuccess([answered](const QJsonValue &) { *answered = true; },
+                                     [answered](const QVNetworkError &) { *answered = true; });
+        return waitFor([answered] { return *answered; });
+    }
+
     static bool isMainThread() { return QThread::currentThread() == qApp->thread(); }
 
     QTemporaryDir m_dir;
