@@ -75,9 +75,9 @@ TEST_F(Account, PasswordAndCodeLoginsAreSignedAndAnswered)
         u"a"_s, u"b"_s, 2, [&](const QJsonValue &) { ++blocks; }, [&](const QVNetworkError &) { ++blocks; });
     QVNetwork::sendVerifyCodeWithMobile(
         u"1"_s, u"x"_s, 2, [&](const QJsonValue &) { ++blocks; }, [&](const QVNetworkError &) { ++blocks; });
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForEarlierRequests());
     EXPECT_EQ(blocks, 0);
-    EXPECT_EQ(m_school->requests().size(), 4);
+    EXPECT_EQ(m_school->requests().size(), 5) << "the four sign-ins and the later version request";
 }
 
 TEST_F(Account, VerificationCodesSignEverythingButTheCaptchaAnswer)
@@ -177,7 +177,7 @@ TEST_F(Account, UsageEventsAreSignedOverTheirFirstFourFieldsOnly)
 
     m_app->userDefaults().setValue(u"LayingEggs"_s, false);
     QVNetwork::layingEggs(u"举手"_s);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForEarlierRequests());
     EXPECT_EQ(m_school->requests(u"/rest/v1/userBehavior/insertUserBehavior"_s).size(), 2);
 }
 
