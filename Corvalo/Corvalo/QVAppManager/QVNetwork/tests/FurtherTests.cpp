@@ -57,8 +57,8 @@ TEST_F(Further, CoursewareListsSendTheRightOriginalType)
     QVNetwork::getCoursewareListWithResourceType(
         2, 0, [&](const QJsonValue &) { ADD_FAILURE(); }, [](const QVNetworkError &) { ADD_FAILURE(); });
     ASSERT_TRUE(waitFor([&] { return answers == 5; }));
-    QTest::qWait(50);
-    EXPECT_EQ(m_school->requests().size(), 5);
+    ASSERT_TRUE(waitForEarlierRequests());
+    EXPECT_EQ(m_school->requests().size(), 6) << "five lists and the later version request";
     EXPECT_EQ(
         m_school->requests(u"/rest/v1/oss/sources/channel/upload/list"_s).value(0).value(u"channelID"_s),
         u"5001"_s);
