@@ -68,8 +68,8 @@ TEST_F(Files, UnusableDownloadNamesAndEmptyAddressesFailAtOnce)
         EXPECT_EQ(failures, 1) << url.toStdString(); // before returning
         EXPECT_EQ(hadError, !url.isEmpty()) << url.toStdString();
     }
-    QTest::qWait(50);
-    EXPECT_TRUE(m_school->requests().isEmpty());
+    ASSERT_TRUE(waitForEarlierRequests());
+    EXPECT_EQ(m_school->requests().size(), 1) << "only the later version request";
     EXPECT_TRUE(QDir(m_dir.path()).entryList({u"evil*"_s}).isEmpty());
 }
 
