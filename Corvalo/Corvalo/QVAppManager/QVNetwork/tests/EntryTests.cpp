@@ -30,7 +30,7 @@ protected:
             text = result;
         });
         EXPECT_TRUE(waitFor([&] { return calls > 0; }, 8000));
-        QTest::qWait(100);
+        EXPECT_TRUE(waitForEarlierRequests());
         EXPECT_EQ(text, u"OK"_s);
         return {calls, onMain};
     }
@@ -196,7 +196,7 @@ TEST_F(Entry, AuthorisationSearchStateAndSessionRefresh)
         u""_s, [&](const QJsonValue &) { ++blocks; }, failed);
     ASSERT_TRUE(waitFor([&] { return blocks == 3; }));
     ASSERT_TRUE(waitForRoute(u"/rest/v1/channelAuth/refreshUserSession"_s, 1));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForEarlierRequests());
     EXPECT_EQ(blocks, 3);
     EXPECT_EQ(auth[u"objData"_s][u"userToken"_s].toString(), u"im-10001"_s);
     EXPECT_EQ(auth[u"objData"_s][u"channel"_s][u"channelAuth"_s][u"appID"_s].toString(),
