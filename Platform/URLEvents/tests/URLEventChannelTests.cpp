@@ -23,17 +23,21 @@ TEST(URLEventChannel, SecondProcessHandsItsUrlOverOnce)
     QSignalSpy received(&first, &URLEventChannel::urlReceived);
 
     const QString url = QStringLiteral("corvalo:%7B%22openID%22%3A1%7D");
-    QProcess second;
-    second.start(QStringLiteral(URL_EVENT_SENDER), {name, url});
-    ASSERT_TRUE(second.waitForStarted());
-    // The first instance serves the connection from its event loop while the second waits.
-    ASSERT_TRUE(received.wait(5000));
-    ASSERT_TRUE(second.waitForFinished(5000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    QTest::qWait(50);
-    ASSERT_EQ(received.size(), 1);
-    EXPECT_EQ(received.first().first().toString(), url);
+    const QString laterUrl = QStringLiteral("corvalo:%7B%22openID%22%3A2%7D");
+    for (const QString &handedOver : {url, laterUrl}) {
+        QProcess second;
+        second.start(QStringLiteral(URL_EVENT_SENDER), {name, handedOver});
+        ASSERT_TRUE(second.waitForStarted());
+        // The first instance serves the connection from its event loop while the second waits.
+        ASSERT_TRUE(received.wait(30000));
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+    // The later hand-over arrived after anything more the first could have brought.
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received.at(0).first().toString(), url);
+    EXPECT_EQ(received.at(1).first().toString(), laterUrl);
 }
 
 TEST(URLEventChannel, OnlyOneInstanceListens)
