@@ -245,7 +245,10 @@ TEST(ICMPEchoHelper, MeasuresAProgrammedResponder)
     for (int i = 0; i < 3; ++i)
         helper.sendPing();
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delays.size() == 2; }, 3000));
-    QTest::qWait(300);
+    // A later request answered: anything the dropped one could still bring has come by then.
+    helper.sendPing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.delays.size() == 3; }, 3000));
+    EXPECT_EQ(recorder.delays.count(3), 1u);
     EXPECT_EQ(recorder.delays.count(0), 0u) << "the dropped request has no reply";
     for (const auto &[sequence, delay] : recorder.delays) {
         EXPECT_GE(delay, 115);
