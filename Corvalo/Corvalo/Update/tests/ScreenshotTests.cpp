@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QLabel>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,10 +22,25 @@ QString shotPath(const QString &name)
     return QDir(folder).filePath(name + u".png"_s);
 }
 
+// The window's picture once a turn of the event loop no longer changes it: what the last step
+// posted has been laid out and painted.
+QImage settledPicture(QWidget *window)
+{
+    QImage before;
+    QImage now;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            before = std::exchange(now, window->grab().toImage());
+            return !before.isNull() && before == now;
+        },
+        30000);
+    EXPECT_TRUE(settled) << "the window kept changing";
+    return now;
+}
+
 QImage save(QWidget *window, const QString &name)
 {
-    QTest::qWait(50);
-    const QImage image = window->grab().toImage();
+    const QImage image = settledPicture(window);
     EXPECT_TRUE(image.save(shotPath(name)));
     return image.scaled(window->size());
 }
