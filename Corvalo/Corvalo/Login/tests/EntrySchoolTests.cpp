@@ -91,7 +91,10 @@ TEST_F(EntrySchoolTest, VersionAnswersPerTest)
         ASSERT_NE(login, nullptr);
         const size_t before = made<QVUpdateViewController>().size();
         ASSERT_TRUE(waitForRoute(u"/rest/v1/appVersion/getNewestVersionV2"_s, int(&c - cases) + 1));
-        QTest::qWait(200);
+        if (c.updateWindow)
+            EXPECT_TRUE(waitFor([&] { return made<QVUpdateViewController>().size() > before; }));
+        else
+            QTest::qWait(200); // no later event shows that the answer has been read
         const auto updates = made<QVUpdateViewController>();
         EXPECT_EQ(updates.size() > before, c.updateWindow)
             << c.offer.value(u"version"_s).toString().toStdString();
