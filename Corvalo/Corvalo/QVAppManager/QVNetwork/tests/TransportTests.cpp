@@ -27,7 +27,8 @@ protected:
         QVNetworkError error;
     };
 
-    // Sends and waits until a block ran, then a little longer to see that no second one follows.
+    // Sends and waits until a block ran, then until a later request is answered, by which time a
+    // second block would have come. The school records the later request on the version route.
     std::shared_ptr<Outcome> run(const std::function<void(QVSuccessBlock, QVFailureBlock)> &send)
     {
         auto outcome = std::make_shared<Outcome>();
@@ -43,7 +44,7 @@ protected:
                 outcome->error = error;
             });
         EXPECT_TRUE(waitFor([&] { return outcome->successes + outcome->failures > 0; }));
-        QTest::qWait(50);
+        EXPECT_TRUE(waitForEarlierRequests());
         return outcome;
     }
 
@@ -68,7 +69,7 @@ TEST_F(Transport, FormAndQueryValuesArriveAsTheyWereThroughAStandardDecoder)
         const auto recorded = m_school->requests(u"/geoip"_s);
         ASSERT_EQ(recorded.size(), post ? 0 : 1); // /geoip answers GET only
         const auto all = m_school->requests();
-        ASSERT_EQ(all.size(), 1);
+        ASSERT_EQ(all.size(), 2); // and the later version request
         const school::RecordedRequest &request = all.first();
         EXPECT_EQ(request.value(u"clientId"_s), u"q+8/Zw==&x"_s);
         EXPECT_EQ(request.value(u"name"_s), u"李小明 ü"_s);
