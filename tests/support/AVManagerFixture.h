@@ -2,6 +2,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/QVAppManager/AVManager/AVManager.h"
 #include "Corvalo/QVAppManager/AVManager/QVMemberTile.h"
@@ -126,7 +127,7 @@ protected:
 
     // Lets the work queued on the kit's thread and on the main thread run, hop after hop: each
     // round waits until the kit's thread has run everything queued before it, then runs what that
-    // queued on the main thread.
+    // queued on the main thread. Then every main-thread timer shorter than `ms` has run.
     static void settle(int ms = 5)
     {
         for (int round = 0; round < 4; ++round) {
@@ -138,7 +139,7 @@ protected:
             }
             QCoreApplication::sendPostedEvents();
         }
-        QTest::qWait(ms);
+        EXPECT_TRUE(timerorder::passTimers(std::chrono::milliseconds(ms)));
     }
 
     void useCredentials(const char *json = R"({"appID": "rtc-app", "channelID": "room-9", "gslb": "",
