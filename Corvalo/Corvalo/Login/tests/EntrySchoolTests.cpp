@@ -85,16 +85,20 @@ TEST_F(EntrySchoolTest, VersionAnswersPerTest)
         {offerAt(u"https://x/a.sqfs"_s, 1, QVApp::appVersion()), true, 0},
         {offerAt(u"https://x/a.sqfs"_s, 3), true, 2},
     };
+    int versionRequests = 0;
     for (const Case &c : cases) {
         setOffer(c.offer);
         QVLoginViewController *login = openFirstLoginWindow();
         ASSERT_NE(login, nullptr);
         const size_t before = made<QVUpdateViewController>().size();
-        ASSERT_TRUE(waitForRoute(u"/rest/v1/appVersion/getNewestVersionV2"_s, int(&c - cases) + 1));
-        if (c.updateWindow)
+        ASSERT_TRUE(waitForRoute(u"/rest/v1/appVersion/getNewestVersionV2"_s, ++versionRequests));
+        if (c.updateWindow) {
             EXPECT_TRUE(waitFor([&] { return made<QVUpdateViewController>().size() > before; }));
-        else
-            QTest::qWait(200); // no later event shows that the answer has been read
+        } else {
+            // The school answered the window's check before it saw this later one.
+            ASSERT_TRUE(waitForEarlierRequests());
+            ++versionRequests;
+        }
         const auto updates = made<QVUpdateViewController>();
         EXPECT_EQ(updates.size() > before, c.updateWindow)
             << c.offer.value(u"version"_s).toString().toStdString();
