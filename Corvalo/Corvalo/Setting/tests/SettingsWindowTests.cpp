@@ -156,8 +156,14 @@ TEST_F(SettingsWindowTest, ClosingMidCheckAsksFirst)
         EXPECT_TRUE(window->isVisible());
         journal.clear();
         if (!confirm) {
+            QPointer<QVWarningViewController> gone(warning);
             warning->cancelAction();
-            QTest::qWait(50);
+            // The dialog posts its block as it goes; an event posted after that runs after it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !gone; }, 10000));
+            bool passed = false;
+            QMetaObject::invokeMethod(
+                qApp, [&passed] { passed = true; }, Qt::QueuedConnection);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 10000));
             EXPECT_TRUE(window->isVisible());
             EXPECT_EQ(classroom.reconnects, 0);
             EXPECT_TRUE(journal.isEmpty()) << "the page keeps running";
