@@ -3,6 +3,7 @@
 // student's own actions come between them, and each step is checked on the window's widgets and
 // in the stand-in's records. CORVALO_CLASSROOM_SHOTS names a folder for pictures of the main steps.
 #include "ClassroomWindowFixture.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
@@ -39,6 +40,8 @@
 #include <QScopeGuard>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // The run command's lesson, then what interrupts a lesson: the server drops the student's link and
 // the account signs in elsewhere.
@@ -557,8 +560,9 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     ASSERT_TRUE(waitFor([&] { return m_journal.count(u"terminate 2"_s) == 1; }));
     EXPECT_EQ(m_next, m_steps.size()) << "every step of the script was played";
     // Well past the reconnect delay nobody connects again.
-    QTest::qWait(500);
-    EXPECT_EQ(m_messaging->acceptedConnections(), accepted + 1);
+    ASSERT_TRUE(timerorder::passTimers(500ms));
+    ASSERT_TRUE(waitForEarlierConnections());
+    EXPECT_EQ(m_messaging->acceptedConnections(), accepted + 2) << "the reconnect and the probe";
     EXPECT_EQ(log.messages().filter(u"picture not found"_s), QStringList());
 }
 
