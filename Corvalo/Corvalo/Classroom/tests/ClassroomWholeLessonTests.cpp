@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 
 namespace {
 
@@ -406,8 +407,13 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
         return last->content->body == key && last->message_id.startsWith(u"school-msg-"_s);
     }));
     // For the picture only: the list scrolls to the new row on later turns of the event loop.
-    if (!qEnvironmentVariableIsEmpty("CORVALO_CLASSROOM_SHOTS"))
-        QTest::qWait(500);
+    if (!qEnvironmentVariableIsEmpty("CORVALO_CLASSROOM_SHOTS")) {
+        ASSERT_TRUE(waitFor([&] {
+            QVSideTableView *table = chat()->tableView();
+            const QWidget *last = table->cellForRow(chat()->model().rowCount() - 1);
+            return last && last->isVisible() && table->viewport()->rect().intersects(last->geometry());
+        }));
+    }
     shoot(u"lesson-06-chat-picture"_s);
 
     // A quiz: answered with the second option, then ended by the teacher.
