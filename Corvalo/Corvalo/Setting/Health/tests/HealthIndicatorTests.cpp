@@ -285,10 +285,11 @@ TEST_F(HealthRecordTest, OnlyTheTeachersHighReadingsAreRecorded)
     ASSERT_TRUE(waitForRoute(delayRoute, 1));
     ASSERT_TRUE(waitForRoute(cpuRoute, 1));
     // A record sent now is answered after every record the views sent before it.
-    bool answered = false;
+    auto answered = std::make_shared<bool>(false);
     QVNetwork::postSaveDelayRecordWithLAG(
-        1, [&](const QJsonValue &) { answered = true; }, [&](const QVNetworkError &) { answered = true; });
-    ASSERT_TRUE(waitFor([&] { return answered; }));
+        1, [answered](const QJsonValue &) { *answered = true; },
+        [answered](const QVNetworkError &) { *answered = true; });
+    ASSERT_TRUE(waitFor([&] { return *answered; }));
     auto delays = m_school->requests(delayRoute);
     delays.removeIf([](const auto &request) { return request.value(u"delay"_s) == u"1"_s; });
     const auto loads = m_school->requests(cpuRoute);
