@@ -148,11 +148,11 @@ TEST_F(PPTViewTest, ALateAddressForAReplacedMessageDoesNotTakeTheViewOver)
     ASSERT_TRUE(waitFor([&] { return !m_view.image().isNull(); }));
     ASSERT_TRUE(waitFor([&] { return m_school->requests(route).size() == 1; }));
     // The school answers a later address after the replaced message's one.
-    bool answered = false;
+    auto answered = std::make_shared<bool>(false);
     m_packages.signedAddress(
-        u"https://store.school.test/x/p9.zip"_s, [&](const QString &) { answered = true; },
-        [&](const QVNetworkError &) { answered = true; });
-    ASSERT_TRUE(waitFor([&] { return answered; }));
+        u"https://store.school.test/x/p9.zip"_s, [answered](const QString &) { *answered = true; },
+        [answered](const QVNetworkError &) { *answered = true; });
+    ASSERT_TRUE(waitFor([&] { return *answered; }));
     EXPECT_EQ(m_view.image().size(), QSize(800, 600));
     EXPECT_EQ(m_view.url(), m_cdn + u"/packs/p8.zip"_s);
     EXPECT_TRUE(ready(u"p8"_s));
