@@ -1,6 +1,7 @@
 #include "cloudrtc/CloudRtcEngine.h"
 #include "cloudrtc/CloudRtcSimulation.h"
 #include "Eventually.h"
+#include "TimerOrder.h"
 
 #include "LocalMedia/LocalDevices.h"
 
@@ -10,6 +11,7 @@
 #include <QThread>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -90,8 +92,10 @@ TEST_F(CloudRtcStandIn, roleRequestIsConfirmedOnTheKitThreadUnlessTestsConfirm)
 
     CloudRtcSimulation::setConfirmsRole(false);
     engine()->setClientRole(CloudRtcRoleLive);
-    QTest::qWait(50);
-    EXPECT_EQ(recorder.count(), 1);
+    // A report queued on the kit thread after the request arrives after any confirmation of it.
+    CloudRtcSimulation::audioRecordLevel(7);
+    ASSERT_EQ_EVENTUALLY(recorder.count(), 2);
+    EXPECT_EQ(recorder.calls.last(), u"level 7"_s);
     EXPECT_EQ(engine()->pendingRole(), CloudRtcRoleLive);
     EXPECT_EQ(engine()->setClientRole(5), -1);
 }
@@ -159,9 +163,13 @@ TEST_F(CloudRtcStandIn, remoteVideoReachesTheRenderViewOnlyWhileSubscribed)
     std::atomic<bool> done{false};
     engine()->subscribe(u"s1"_s, [&](const QString &) { done = true; });
     ASSERT_EVENTUALLY(done.load());
-    QTest::qWait(30);
+    // The kit queued the rebinding on the main thread before reporting: a later event runs after it.
+    bool rebound = false;
+    QMetaObject::invokeMethod(
+        qApp, [&rebound] { rebound = true; }, Qt::QueuedConnection);
+    ASSERT_EVENTUALLY(rebound);
     const int seen = view.framesReceived();
-    QTest::qWait(200);
+    ASSERT_TRUE(timerorder::passTimers(200ms));
     EXPECT_EQ(view.framesReceived(), seen);
 }
 

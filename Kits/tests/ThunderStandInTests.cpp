@@ -1,6 +1,7 @@
 #include "Eventually.h"
 #include "thunderboltdynamicmac/ThunderEngine.h"
 #include "thunderboltdynamicmac/ThunderSimulation.h"
+#include "TimerOrder.h"
 
 #include "LocalMedia/LocalDevices.h"
 #include "LocalMedia/RenderHost.h"
@@ -10,6 +11,7 @@
 #include <QThread>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -79,8 +81,10 @@ TEST_F(ThunderStandIn, refusedJoinReturnsItsCodeAndIsNeverConfirmed)
     ThunderSimulation::setJoinRoomResult(-7);
     ThunderEngine *engine = ThunderEngine::createEngine(u"app"_s, 0, &recorder);
     EXPECT_EQ(engine->joinRoom(u"tok"_s, u"room1"_s, u"42"_s), -7);
-    QTest::qWait(50);
-    EXPECT_TRUE(recorder.calls.isEmpty());
+    // A report queued after the join arrives after any confirmation of it.
+    ThunderSimulation::inputDeviceTestVolume(33);
+    ASSERT_EQ_EVENTUALLY(recorder.calls.size(), 1);
+    EXPECT_EQ(recorder.calls, QStringList{u"volume 33"_s});
     EXPECT_FALSE(engine->isInRoom());
 }
 
@@ -125,12 +129,12 @@ TEST_F(ThunderStandIn, remoteVideoIsPaintedWhileReceivedAndStopsWhenStopped)
 
     EXPECT_EQ(engine->stopRemoteVideoStream(u"teacher"_s, true), 0);
     const int seen = view->framesReceived();
-    QTest::qWait(200);
+    ASSERT_TRUE(timerorder::passTimers(200ms));
     EXPECT_EQ(view->framesReceived(), seen);
 
     ThunderSimulation::setStopRemoteVideoStreamResult(5);
     EXPECT_EQ(engine->stopRemoteVideoStream(u"teacher"_s, false), 5);
-    QTest::qWait(200);
+    ASSERT_TRUE(timerorder::passTimers(200ms));
     EXPECT_EQ(view->framesReceived(), seen);
 }
 
@@ -154,7 +158,7 @@ TEST_F(ThunderStandIn, localPreviewUsesTheSyntheticCameraAndMirror)
     ASSERT_EVENTUALLY(view->hasFrame());
     engine->stopVideoPreview();
     const int seen = view->framesReceived();
-    QTest::qWait(150);
+    ASSERT_TRUE(timerorder::passTimers(200ms));
     EXPECT_EQ(view->framesReceived(), seen);
 }
 

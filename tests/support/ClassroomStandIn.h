@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <chrono>
@@ -183,6 +184,25 @@ protected:
         const int chats = m_messaging->countCommand(QVWire::Chat);
         m_im->sendMessage(QStringLiteral("·"), QVWire::TextMsg);
         return waitFor([&] { return m_messaging->countCommand(QVWire::Chat) > chats; });
+    }
+
+    // The school answers a record sent now after it has taken every request the client sent before.
+    bool waitForEarlierRequests()
+    {
+        auto answered = std::make_shared<bool>(false);
+        QVNetwork::postSaveDelayRecordWithLAG(
+            1, [answered](const QJsonValue &) { *answered = true; },
+            [answered](const QVNetworkError &) { *answered = true; });
+        return waitFor([&] { return *answered; });
+    }
+
+    // The messaging server takes a connection opened now after any the client opened before it.
+    bool waitForEarlierConnections()
+    {
+        const int accepted = m_messaging->acceptedConnections();
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress(m_address), IMManager::kPort);
+        return waitFor([&] { return m_messaging->acceptedConnections() > accepted; });
     }
 
     // How long the last entry's requests took, from the join confirmation to their answer.

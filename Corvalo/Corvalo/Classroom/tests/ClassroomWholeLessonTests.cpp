@@ -3,6 +3,7 @@
 // student's own actions come between them, and each step is checked on the window's widgets and
 // in the stand-in's records. CORVALO_CLASSROOM_SHOTS names a folder for pictures of the main steps.
 #include "ClassroomWindowFixture.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
 #include "Corvalo/Classroom/Chat/QVChatComposer.h"
@@ -37,8 +38,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // The run command's lesson, then what interrupts a lesson: the server drops the student's link and
 // the account signs in elsewhere.
@@ -403,8 +407,13 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
         return last->content->body == key && last->message_id.startsWith(u"school-msg-"_s);
     }));
     // For the picture only: the list scrolls to the new row on later turns of the event loop.
-    if (!qEnvironmentVariableIsEmpty("CORVALO_CLASSROOM_SHOTS"))
-        QTest::qWait(500);
+    if (!qEnvironmentVariableIsEmpty("CORVALO_CLASSROOM_SHOTS")) {
+        ASSERT_TRUE(waitFor([&] {
+            QVSideTableView *table = chat()->tableView();
+            const QWidget *last = table->cellForRow(chat()->model().rowCount() - 1);
+            return last && last->isVisible() && table->viewport()->rect().intersects(last->geometry());
+        }));
+    }
     shoot(u"lesson-06-chat-picture"_s);
 
     // A quiz: answered with the second option, then ended by the teacher.
@@ -557,8 +566,9 @@ TEST_F(ClassroomWholeLesson, TheScriptedLessonPlaysFromEntryToTheForcedLogOff)
     ASSERT_TRUE(waitFor([&] { return m_journal.count(u"terminate 2"_s) == 1; }));
     EXPECT_EQ(m_next, m_steps.size()) << "every step of the script was played";
     // Well past the reconnect delay nobody connects again.
-    QTest::qWait(500);
-    EXPECT_EQ(m_messaging->acceptedConnections(), accepted + 1);
+    ASSERT_TRUE(timerorder::passTimers(500ms));
+    ASSERT_TRUE(waitForEarlierConnections());
+    EXPECT_EQ(m_messaging->acceptedConnections(), accepted + 2) << "the reconnect and the probe";
     EXPECT_EQ(log.messages().filter(u"picture not found"_s), QStringList());
 }
 

@@ -1,6 +1,7 @@
 // The classroom window against the stand-in school: opening, check-in, the production panels
 // (stage, chat, indicators, quiz), the mask over a dropped link, the failed join and leaving.
 #include "ClassroomWindowFixture.h"
+#include "TimerOrder.h"
 
 #include "Corvalo/Classroom/Chat/QVChannelUserCellView.h"
 #include "Corvalo/Classroom/Chat/QVChatBodyText.h"
@@ -36,6 +37,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const QString kUserStateRoute = u"/rest/v1/channel/userState/{id}"_s;
 
 TEST_F(ClassroomWindowTest, EntryOpensTheClassroomJoinsAndChecksInOnce)
@@ -58,7 +61,8 @@ TEST_F(ClassroomWindowTest, EntryOpensTheClassroomJoinsAndChecksInOnce)
     // Hiding and showing again does not check in again.
     window.hide();
     window.show();
-    QTest::qWait(200);
+    ASSERT_TRUE(timerorder::passTimers(200ms));
+    ASSERT_TRUE(waitForEarlierRequests());
     EXPECT_EQ(m_school->requests(kUserStateRoute).size(), 1);
 }
 
@@ -70,7 +74,8 @@ TEST_F(ClassroomWindowTest, CheckInComesOneSecondAfterTheFirstAppearance)
     openWindow();
     ASSERT_TRUE(waitForRoute(kUserStateRoute, 1));
     EXPECT_GE(opened.msecsTo(m_school->requests(kUserStateRoute).first().received), 1000);
-    QTest::qWait(1200);
+    ASSERT_TRUE(timerorder::passTimers(1200ms));
+    ASSERT_TRUE(waitForEarlierRequests());
     EXPECT_EQ(m_school->requests(kUserStateRoute).size(), 1);
 }
 
@@ -454,8 +459,9 @@ TEST_F(ClassroomWindowTest, LeavingQuitsBothLinksForGoodAndEmptiesTheLists)
               kStudent);
     EXPECT_FALSE(m_av->hasThunderEngine());
     // Well past the reconnect delay nobody connects again.
-    QTest::qWait(600);
-    EXPECT_EQ(m_messaging->acceptedConnections(), accepted);
+    ASSERT_TRUE(timerorder::passTimers(600ms));
+    ASSERT_TRUE(waitForEarlierConnections());
+    EXPECT_EQ(m_messaging->acceptedConnections(), accepted + 1) << "only the probe";
     EXPECT_TRUE(window.isHidden());
 }
 

@@ -88,8 +88,8 @@ TEST_F(SettingsPagesTest, CameraCheckWithBothKits)
             app().setCameraDeviceID(u"saved-camera"_s);
             TestCameraView page(camera());
             page.setSettingDelegate(&window);
-            QTest::qWait(0);
-            ASSERT_GT(page.popUpButton()->count(), 0) << "the synthetic camera is listed";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page.popUpButton()->count() > 0; }, 10000))
+                << "the synthetic camera is listed";
             if (answer < 2) {
                 page.detectCameraAction();
                 EXPECT_EQ(page.detectButton()->text(), u"可以看到"_s);
@@ -108,7 +108,7 @@ TEST_F(SettingsPagesTest, CameraCheckWithBothKits)
         }
         // A camera change while previewing goes back to waiting; detecting again keeps one render view.
         TestCameraView page(camera());
-        QTest::qWait(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.popUpButton()->count() > 0; }, 10000));
         page.detectCameraAction();
         page.popUpAction();
         EXPECT_EQ(page.detectButton()->text(), u"检测摄像头"_s);

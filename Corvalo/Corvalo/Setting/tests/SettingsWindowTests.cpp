@@ -117,8 +117,7 @@ TEST_F(SettingsWindowTest, DeviceCheckRunsInTurnAndRejoinsOnce)
                                     u"stop TestCameraView"_s, u"stopTest"_s}));
 
     window->completeView()->OKAction();
-    QTest::qWait(0);
-    EXPECT_TRUE(!window || !window->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 10000));
     EXPECT_EQ(classroom.reconnects, 1) << "finishing tells the classroom once";
 }
 
@@ -156,8 +155,14 @@ TEST_F(SettingsWindowTest, ClosingMidCheckAsksFirst)
         EXPECT_TRUE(window->isVisible());
         journal.clear();
         if (!confirm) {
+            QPointer<QVWarningViewController> gone(warning);
             warning->cancelAction();
-            QTest::qWait(50);
+            // The dialog posts its block as it goes; an event posted after that runs after it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !gone; }, 10000));
+            bool passed = false;
+            QMetaObject::invokeMethod(
+                qApp, [&passed] { passed = true; }, Qt::QueuedConnection);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 10000));
             EXPECT_TRUE(window->isVisible());
             EXPECT_EQ(classroom.reconnects, 0);
             EXPECT_TRUE(journal.isEmpty()) << "the page keeps running";
@@ -204,7 +209,6 @@ TEST_F(SettingsWindowTest, OtherWindowsTellNobodyAndCoursewareShows)
     panel->tableAction(1);
     EXPECT_EQ(app().resourceType(), 1) << "the courseware page finds its row";
     panel->addCoursewareComplete();
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel || !panel->isVisible(); }, 10000));
     EXPECT_EQ(classroom.coursewares, 1);
-    EXPECT_TRUE(!panel || !panel->isVisible());
 }

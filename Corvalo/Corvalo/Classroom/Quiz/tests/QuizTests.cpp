@@ -101,8 +101,7 @@ TEST_F(QuizTest, OneClickAnswersTheTeacherAndCloses)
     ASSERT_EQ(sent[0].first.options.size(), 1);
     EXPECT_EQ(sent[0].first.options[0].optionID, u"opt-2"_s);
     EXPECT_EQ(events, QStringList{u"答题-提交答题"_s});
-    QTest::qWait(0);
-    EXPECT_TRUE(!window || !window->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 10000));
     // The end after the answer only forgets the window.
     entry->testPaperWithModel(question(u"20001"_s, 2, {}), 3);
     EXPECT_EQ(entry->testPaperVC(), nullptr);
@@ -120,8 +119,7 @@ TEST_F(QuizTest, StartEndAndReplacement)
     entry->testPaperWithModel(question(u"20001"_s, 2, {}), 2);
     EXPECT_EQ(entry->testPaperVC(), second) << "a submitted message changes nothing";
     entry->testPaperWithModel(question(u"20001"_s, 2, {}), 3);
-    QTest::qWait(0);
-    EXPECT_TRUE(!second || !second->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second || !second->isVisible(); }, 10000));
     EXPECT_EQ(entry->testPaperVC(), nullptr);
 }
 

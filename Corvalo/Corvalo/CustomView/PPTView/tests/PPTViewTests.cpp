@@ -125,10 +125,15 @@ TEST_F(PPTViewTest, AFailingDownloadIsRetriedABoundedNumberOfTimes)
     const QString route = u"/rest/v1/oss/obtain/accessible/source"_s;
     ASSERT_TRUE(waitFor([&] { return m_school->requests(route).size() == 1 + PPTView::kDownloadRetries; }));
     ASSERT_TRUE(waitFor([&] { return !m_view.progressView() && m_view.downloadingZips().isEmpty(); }));
-    QTest::qWait(300);
-    EXPECT_EQ(m_school->requests(route).size(), 1 + PPTView::kDownloadRetries);
     EXPECT_FALSE(ready(u"p4"_s));
     EXPECT_TRUE(m_view.image().isNull());
+    // A later page's address is asked for after any further retry would have been.
+    m_school->putFile(u"/courseware/p9.zip"_s, school::makeZip(school::pagePackage()));
+    m_view.setModel(
+        page(u"p9"_s, u"1.png"_s, m_cdn + u"/never.zip"_s, u"https://store.school.test/x/p9.zip"_s));
+    ASSERT_TRUE(waitFor([&] { return !m_view.image().isNull(); }));
+    EXPECT_EQ(m_school->requests(route).size(), 1 + PPTView::kDownloadRetries + 1);
+    EXPECT_FALSE(ready(u"p4"_s));
 }
 
 TEST_F(PPTViewTest, ALateAddressForAReplacedMessageDoesNotTakeTheViewOver)
@@ -142,7 +147,12 @@ TEST_F(PPTViewTest, ALateAddressForAReplacedMessageDoesNotTakeTheViewOver)
     m_view.setModel(page(u"p8"_s, u"img/2.jpg"_s, m_cdn + u"/packs/p8.zip"_s));
     ASSERT_TRUE(waitFor([&] { return !m_view.image().isNull(); }));
     ASSERT_TRUE(waitFor([&] { return m_school->requests(route).size() == 1; }));
-    QTest::qWait(600);
+    // The school answers a later address after the replaced message's one.
+    auto answered = std::make_shared<bool>(false);
+    m_packages.signedAddress(
+        u"https://store.school.test/x/p9.zip"_s, [answered](const QString &) { *answered = true; },
+        [answered](const QVNetworkError &) { *answered = true; });
+    ASSERT_TRUE(waitFor([&] { return *answered; }));
     EXPECT_EQ(m_view.image().size(), QSize(800, 600));
     EXPECT_EQ(m_view.url(), m_cdn + u"/packs/p8.zip"_s);
     EXPECT_TRUE(ready(u"p8"_s));
@@ -171,8 +181,11 @@ TEST_F(PPTViewTest, EscapingEntriesAndFileIDsWriteNothingOutsideTheCaches)
         m_view.setModel(page(id, u"1.png"_s, m_cdn + u"/packs/esc.zip"_s));
         EXPECT_FALSE(m_view.progressView()) << id.toStdString();
     }
-    QTest::qWait(200);
-    EXPECT_TRUE(m_host->requestedPaths().isEmpty());
+    // A sound package fetched afterwards is the only request the host sees.
+    m_host->putFile(u"/packs/later.zip"_s, school::makeZip(school::pagePackage()));
+    m_view.setModel(page(u"later"_s, u"1.png"_s, m_cdn + u"/packs/later.zip"_s));
+    ASSERT_TRUE(waitFor([&] { return ready(u"later"_s); }));
+    EXPECT_EQ(m_host->requestedPaths(), QStringList{u"/packs/later.zip"_s});
     QStringList after = filesBelow(s_home);
     after.removeIf(
         [&](const QString &file) { return file.startsWith(QDir(s_home).relativeFilePath(cachesPath())); });
@@ -239,8 +252,11 @@ TEST_F(PPTViewTest, ThePageAndItsOverlayRender)
     m_view.show();
     m_view.setModel(model);
     ASSERT_TRUE(waitFor([&] { return m_view.drawView() && m_view.drawView()->hasBitmapLayer(); }));
-    QTest::qWait(100);
-    const QImage shot = m_view.grab().toImage();
+    QImage shot;
+    ASSERT_TRUE(waitFor([&] {
+        shot = m_view.grab().toImage();
+        return QColor(shot.pixel(320, 240)) == QColor(0x00, 0xbf, 0xff);
+    }));
     shot.save(QDir::temp().filePath(u"corvalo-pptview.png"_s));
     EXPECT_EQ(QColor(shot.pixel(20, 100)), QColor(0x33, 0x66, 0xcc));  // the page
     EXPECT_EQ(QColor(shot.pixel(320, 240)), QColor(0x00, 0xbf, 0xff)); // the stroke over it

@@ -12,14 +12,27 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QVariant>
 #include <QWebEnginePage>
 
+#include <memory>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs `script` in the page and waits for its answer.
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
+    QTest::qWaitFor([&] { return answer->has_value(); }, 10000);
+    return answer->value_or(QVariant());
+}
 
 class WebViewTest : public CoursewareTest
 {
@@ -66,13 +79,10 @@ protected:
         QJsonObject result;
         waitFor(
             [&] {
-                view.page()->runJavaScript(
-                    u"JSON.stringify(window.report || null)"_s, [&](const QVariant &value) {
-                        const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
-                        if (document.isObject())
-                            result = document.object();
-                    });
-                QTest::qWait(50);
+                const QJsonDocument document = QJsonDocument::fromJson(
+                    evaluate(view.page(), u"JSON.stringify(window.report || null)"_s).toString().toUtf8());
+                if (document.isObject())
+                    result = document.object();
                 return !result.isEmpty();
             },
             30000);
@@ -158,7 +168,13 @@ TEST_F(WebViewTest, NoOverlayBeforeThePageIsReadyAndNoPackageWithoutAnId)
     board->messageBody->width = 1280;
     board->messageBody->height = 720;
     view.setModel(board);
-    QTest::qWait(200);
+    // The slow package is part way down.
+    ASSERT_TRUE(waitFor([&] {
+        if (!view.progressView())
+            return false;
+        const QString shown = view.progressView()->progressText()->text();
+        return shown.endsWith(u'%') && shown != u"0%"_s && shown != u"100%"_s;
+    }));
     EXPECT_FALSE(view.isPageFinished());
     EXPECT_FALSE(view.drawView());
 
@@ -188,15 +204,13 @@ TEST_F(WebViewTest, APackageInTheCacheLoadsAtOnceAndSceneChangesReachThePage)
     ASSERT_FALSE(report(view).isEmpty());
     EXPECT_EQ(hostRequestsButFavicon(), QStringList{u"/cw/h1/web/index.html"_s});
 
-    view.page()->runJavaScript(
+    evaluate(
+        view.page(),
         u"window.scenes = []; jsBridge.register('changeScene', function (d) { window.scenes.push(d); });"_s);
-    QTest::qWait(100);
     view.changeMediaScene(2);
     QString scenes;
     ASSERT_TRUE(waitFor([&] {
-        view.page()->runJavaScript(u"JSON.stringify(window.scenes)"_s,
-                                   [&](const QVariant &v) { scenes = v.toString(); });
-        QTest::qWait(50);
+        scenes = evaluate(view.page(), u"JSON.stringify(window.scenes)"_s).toString();
         return scenes == u"[2]"_s;
     })) << scenes.toStdString();
     EXPECT_EQ(view.mediaScene(), 2);
@@ -222,9 +236,9 @@ setupQVJSBridge(function (bridge) {
         QString result;
         waitFor(
             [&] {
-                view.page()->runJavaScript(u"window.answered ? 'answered' : window.asked ? 'asked' : ''"_s,
-                                           [&](const QVariant &value) { result = value.toString(); });
-                QTest::qWait(50);
+                result =
+                    evaluate(view.page(), u"window.answered ? 'answered' : window.asked ? 'asked' : ''"_s)
+                        .toString();
                 return result == u"answered"_s;
             },
             3000);

@@ -1,5 +1,6 @@
 #include "Corvalo/CustomView/QVCustomChangeImageButton/QVCustomChangeImageButton.h"
 #include "Corvalo/Models/QVChannelModel.h"
+#include "Corvalo/QVAppManager/QVNetwork/QVNetwork.h"
 #include "Corvalo/Setting/Health/LAGView.h"
 #include "Corvalo/Setting/Health/QVCPUUsageView.h"
 #include "Corvalo/Setting/Health/QVHealthAlertView.h"
@@ -283,8 +284,14 @@ TEST_F(HealthRecordTest, OnlyTheTeachersHighReadingsAreRecorded)
     cpu.setUsage(0.85);
     ASSERT_TRUE(waitForRoute(delayRoute, 1));
     ASSERT_TRUE(waitForRoute(cpuRoute, 1));
-    QTest::qWait(300);
-    const auto delays = m_school->requests(delayRoute);
+    // A record sent now is answered after every record the views sent before it.
+    auto answered = std::make_shared<bool>(false);
+    QVNetwork::postSaveDelayRecordWithLAG(
+        1, [answered](const QJsonValue &) { *answered = true; },
+        [answered](const QVNetworkError &) { *answered = true; });
+    ASSERT_TRUE(waitFor([&] { return *answered; }));
+    auto delays = m_school->requests(delayRoute);
+    delays.removeIf([](const auto &request) { return request.value(u"delay"_s) == u"1"_s; });
     const auto loads = m_school->requests(cpuRoute);
     ASSERT_EQ(delays.size(), 1);
     ASSERT_EQ(loads.size(), 1);
