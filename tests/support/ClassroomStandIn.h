@@ -186,16 +186,6 @@ protected:
         return waitFor([&] { return m_messaging->countCommand(QVWire::Chat) > chats; });
     }
 
-    // The school answers a record sent now after it has taken every request the client sent before.
-    bool waitForEarlierRequests()
-    {
-        auto answered = std::make_shared<bool>(false);
-        QVNetwork::postSaveDelayRecordWithLAG(
-            1, [answered](const QJsonValue &) { *answered = true; },
-            [answered](const QVNetworkError &) { *answered = true; });
-        return waitFor([&] { return *answered; });
-    }
-
     // The messaging server takes a connection opened now after any the client opened before it.
     bool waitForEarlierConnections()
     {
