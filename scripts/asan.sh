@@ -12,7 +12,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCORVALO_SANITIZE=address ${CORVALO_CMAKE
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-export ASAN_OPTIONS="detect_leaks=1"
+# GCC 12's leak checker takes the sixteen bytes before a dynamic TLS block that starts sixteen bytes
+# into a page for glibc's block header; under this allocator they are a chunk header, and it then scans
+# a range of garbage and dies. Without tracking those blocks it still counts everything the dynamic
+# loader allocated, the blocks among them, as reachable.
+export ASAN_OPTIONS="detect_leaks=1 intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 cd "$build"

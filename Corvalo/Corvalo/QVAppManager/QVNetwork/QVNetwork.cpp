@@ -26,7 +26,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVApp *g_app = nullptr; // main thread
+QVApp *g_app = nullptr;                    // main thread
+QPointer<QNetworkAccessManager> g_manager; // main thread
+
+// Its connections close as it goes, and closing a secure one needs the application still there.
+void releaseManager()
+{
+    delete g_manager;
+}
 
 class NetworkSessionKeeper : public QVSessionKeeper
 {
@@ -75,15 +82,15 @@ QString describeNetworkError(QNetworkReply *reply, int status)
 
 QNetworkAccessManager &QVNetworkPrivate::manager()
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        // Released as the event loop ends, while the threads its replies use still run: the
-        // application object's own end comes too late for them.
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, manager,
+    if (!g_manager) {
+        g_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Released as the event loop ends, while the threads its replies use still run, or else
+        // first thing as the application object ends: deleting its children comes too late.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, g_manager,
                          &QObject::deleteLater);
+        qAddPostRoutine(releaseManager);
     }
-    return *manager;
+    return *g_manager;
 }
 
 QNetworkRequest QVNetworkPrivate::request(const QUrl &url, bool timed)
