@@ -2,7 +2,11 @@
 
 #include "Platform/Foundation/GlobalQueue.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QNetworkInformation>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -11,6 +15,8 @@
 
 #include <future>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,6 +49,17 @@ void startWarmUp()
             read.wait();
         // The first text field's font lookup reads the whole font configuration.
         QFontDatabase::families();
+        // The first Chinese text and the password field's bullet ask fontconfig for the fallback
+        // families of the application font, which Qt keeps for every thread; the font engines
+        // themselves stay per thread.
+        const QFontMetrics metrics(QGuiApplication::font());
+        metrics.horizontalAdvance(u"登录 60秒？"_s);
+        metrics.horizontalAdvance(u"●"_s);
+    });
+    dispatchToGlobalQueue([] {
+        // The login window's pictures are SVGs: the image plugin loads once for every thread.
+        QBuffer empty;
+        QImageReader(&empty, "svg").canRead();
     });
     dispatchToGlobalQueue([] {
         // The first request loads the TLS backend and OpenSSL and builds the default configuration.

@@ -7,8 +7,8 @@
 // thread while the application connects to the display.
 void startFontConfigurationWarmUp();
 
-// Main thread, once the application object exists: the font database, the TLS backend and the network
-// status plugins.
+// Main thread, once the application object exists: the font database and the fallback fonts, the SVG
+// image plugin, the TLS backend and the network status plugins.
 void startWarmUp();
 
 // Main thread, before the first window: waits until the font configuration has been read, so that the
