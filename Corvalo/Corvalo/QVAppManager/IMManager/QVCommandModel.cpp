@@ -18,7 +18,7 @@ std::shared_ptr<QVCommandModel> QVCommandModel::fromJson(const QJsonObject &json
     // One walk over the entries: a look-up by name walks the keys again for every field.
     for (auto entry = json.constBegin(); entry != json.constEnd(); ++entry) {
         const QString key = entry.key();
-        const QJsonValue value = entry.value();
+        const QJsonValueConstRef value = entry.value();
         if (key == "cmd"_L1)
             read(value, model->cmd);
         else if (key == "from"_L1)

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <limits>
+#include <utility>
 
 namespace QVFrame {
 
@@ -34,25 +35,32 @@ QVFrameReader::QVFrameReader(quint32 maxBodyLength) : m_maxBodyLength(maxBodyLen
 QVFrameReader::Result QVFrameReader::readData(const QByteArray &data)
 {
     Result result;
-    m_bigData.append(data);
-    m_handedOut = m_bigData;
+    // Frames that arrive whole are cut straight out of the received bytes; only a frame split
+    // between reads is put together.
+    if (m_bigData.isEmpty()) {
+        m_handedOut = data;
+    } else {
+        m_bigData.append(data);
+        m_handedOut = std::exchange(m_bigData, QByteArray());
+    }
+    const char *stream = m_handedOut.constData();
+    const qsizetype size = m_handedOut.size();
     qsizetype offset = 0;
-    while (m_bigData.size() - offset >= QVFrame::kHeaderSize) {
-        const char *header = m_bigData.constData() + offset;
+    while (size - offset >= QVFrame::kHeaderSize) {
+        const char *header = stream + offset;
         const quint32 length = qFromBigEndian<quint32>(header + 3);
         if (header[0] != QVFrame::kMagic0 || header[1] != QVFrame::kMagic1 || length == 0 ||
             length > m_maxBodyLength) {
             result.badHeader = true;
-            m_bigData.clear();
             return result;
         }
-        if (m_bigData.size() - offset - QVFrame::kHeaderSize < qsizetype(length))
+        if (size - offset - QVFrame::kHeaderSize < qsizetype(length))
             break;
-        result.bodies.append(
-            QByteArray::fromRawData(m_handedOut.constData() + offset + QVFrame::kHeaderSize, length));
+        result.bodies.append(QByteArray::fromRawData(header + QVFrame::kHeaderSize, length));
         offset += QVFrame::kHeaderSize + length;
     }
-    m_bigData.remove(0, offset);
+    if (offset < size)
+        m_bigData = QByteArray(stream + offset, size - offset);
     return result;
 }
 

@@ -224,7 +224,7 @@ void QVSocketLink::socketDidReadData(quint64 connection, const QByteArray &data)
 {
     const QVFrameReader::Result frames = m_reader.readData(data);
     for (const QByteArray &body : frames.bodies) {
-        const QJsonObject message = WJ::wj_jsonValueDecoded(body).value_or(QJsonValue()).toObject();
+        const QJsonObject message = WJ::wj_jsonDocumentDecoded(body).object();
         const int command = int(QVModelJson::integer(message.value(QStringLiteral("command"))).value_or(0));
         handleMessage(command, message);
     }
