@@ -121,6 +121,14 @@ void read(const QJsonValue &value, bool &field)
         field = *v;
 }
 
+void read(QJsonValueConstRef value, QString &field)
+{
+    if (value.type() == QJsonValue::String)
+        field = value.toString();
+    else
+        read(QJsonValue(value), field);
+}
+
 void read(const QJsonObject &json, QLatin1StringView key, QString &field)
 {
     read(json.value(key), field);
@@ -157,6 +165,13 @@ void read(const QJsonObject &json, QLatin1StringView key, bool &field)
 std::optional<QJsonObject> object(const QJsonObject &json, QLatin1StringView key)
 {
     return object(json.value(key));
+}
+
+std::optional<QJsonObject> object(QJsonValueConstRef value)
+{
+    if (value.type() != QJsonValue::Object)
+        return std::nullopt;
+    return value.toObject();
 }
 
 std::optional<QJsonObject> object(const QJsonValue &value)

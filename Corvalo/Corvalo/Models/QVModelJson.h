@@ -25,6 +25,9 @@ std::optional<bool> flag(const QJsonValue &value);
 void read(const QJsonValue &value, QString &field);
 void read(const QJsonValue &value, qint64 &field);
 void read(const QJsonValue &value, bool &field);
+// An object's entry read where it stands: text and objects without a copy of the value first.
+void read(QJsonValueConstRef value, QString &field);
+std::optional<QJsonObject> object(QJsonValueConstRef value);
 
 void read(const QJsonObject &json, QLatin1StringView key, QString &field);
 void read(const QJsonObject &json, QLatin1StringView key, qint64 &field);

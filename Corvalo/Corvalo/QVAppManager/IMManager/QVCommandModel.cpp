@@ -15,10 +15,11 @@ std::shared_ptr<QVCommandModel> QVCommandModel::fromJson(const QJsonObject &json
 {
     using QVModelJson::read;
     auto model = std::make_shared<QVCommandModel>();
-    // One walk over the entries: a look-up by name walks the keys again for every field.
-    for (auto entry = json.constBegin(); entry != json.constEnd(); ++entry) {
+    // One walk over the entries: a look-up by name searches the keys again for every field, which
+    // costs more than making a string of each key.
+    for (auto entry = json.constBegin(), end = json.constEnd(); entry != end; ++entry) {
         const QString key = entry.key();
-        const QJsonValue value = entry.value();
+        const QJsonValueConstRef value = entry.value();
         if (key == "cmd"_L1)
             read(value, model->cmd);
         else if (key == "from"_L1)

@@ -46,7 +46,11 @@ public:
     qsizetype pendingSize() const { return m_bigData.size(); }
 
 private:
-    QByteArray m_bigData;
-    QByteArray m_handedOut; // keeps the bytes of the last bodies alive
+    // The body length the header declares; nothing when the header is not one the reader accepts.
+    std::optional<quint32> bodyLength(const char *header) const;
+
+    QByteArray m_bigData;   // the start of a frame whose end has not arrived
+    QByteArray m_joined;    // the last frame put together from two or more reads
+    QByteArray m_handedOut; // the last received bytes; with m_joined keeps the last bodies alive
     quint32 m_maxBodyLength;
 };

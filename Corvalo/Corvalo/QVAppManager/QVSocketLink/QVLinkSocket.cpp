@@ -1,6 +1,5 @@
 #include "Corvalo/QVAppManager/QVSocketLink/QVLinkSocket.h"
 
-#include <array>
 #include <deque>
 #include <future>
 
@@ -31,8 +30,13 @@ struct QVLinkSocket::Connection
     bool writing = false;
     bool closeAfterWriting = false;
     bool closed = false;
-    std::array<char, 64 * 1024> buffer{};
+    // Handed to the delegate as it stands; one the delegate still holds is never written again.
+    QByteArray buffer;
 };
+
+namespace {
+constexpr qsizetype kReadSize = 64 * 1024;
+} // namespace
 
 QVLinkSocket::QVLinkSocket(const char *queueName, Delegate &delegate)
     : m_work(asio::make_work_guard(m_io)), m_delegate(&delegate)
@@ -129,8 +133,13 @@ void QVLinkSocket::read(const ConnectionPtr &connection)
         if (!ec)
             close(connection, QStringLiteral("Read operation timed out"));
     });
+    if (connection->buffer.isDetached())
+        connection->buffer.resize(kReadSize);
+    else
+        connection->buffer = QByteArray(kReadSize, Qt::Uninitialized);
     connection->socket.async_read_some(
-        asio::buffer(connection->buffer), [this, connection](std::error_code ec, std::size_t count) {
+        asio::buffer(connection->buffer.data(), std::size_t(kReadSize)),
+        [this, connection](std::error_code ec, std::size_t count) {
             if (connection->closed)
                 return;
             if (ec == asio::error::eof) {
@@ -149,9 +158,9 @@ void QVLinkSocket::read(const ConnectionPtr &connection)
                 return;
             }
             connection->readTimer.cancel();
+            connection->buffer.truncate(qsizetype(count));
             if (m_delegate)
-                m_delegate->socketDidReadData(connection->number,
-                                              QByteArray(connection->buffer.data(), qsizetype(count)));
+                m_delegate->socketDidReadData(connection->number, connection->buffer);
             if (!connection->closed)
                 read(connection);
         });

@@ -224,8 +224,10 @@ void QVSocketLink::socketDidReadData(quint64 connection, const QByteArray &data)
 {
     const QVFrameReader::Result frames = m_reader.readData(data);
     for (const QByteArray &body : frames.bodies) {
-        const QJsonObject message = WJ::wj_jsonValueDecoded(body).value_or(QJsonValue()).toObject();
-        const int command = int(QVModelJson::integer(message.value(QStringLiteral("command"))).value_or(0));
+        const QJsonObject message = WJ::wj_jsonDocumentDecoded(body).object();
+        // A Latin-1 key is found faster than a UTF-16 one.
+        const int command =
+            int(QVModelJson::integer(message.value(QLatin1StringView("command"))).value_or(0));
         handleMessage(command, message);
     }
     // A broken header leaves no way to find the next frame: start again on a new connection.

@@ -78,17 +78,25 @@ std::optional<QByteArray> wj_dataWithHexString(QStringView text)
     return out;
 }
 
-std::optional<QJsonValue> wj_jsonValueDecoded(const QByteArray &data)
+QJsonDocument wj_jsonDocumentDecoded(const QByteArray &data)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error == QJsonParseError::NoError && document.isArray())
-        return document.array();
-    if (error.error == QJsonParseError::NoError && document.isObject())
-        return document.object();
+    QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error == QJsonParseError::NoError && (document.isArray() || document.isObject()))
+        return document;
     const QString reason = error.error == QJsonParseError::NoError ? u"no object or array at the top level"_s
                                                                    : error.errorString();
     qWarning().noquote() << u"jsonValueDecoded error:"_s + reason;
+    return {};
+}
+
+std::optional<QJsonValue> wj_jsonValueDecoded(const QByteArray &data)
+{
+    const QJsonDocument document = wj_jsonDocumentDecoded(data);
+    if (document.isArray())
+        return document.array();
+    if (document.isObject())
+        return document.object();
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QString>
 #include <QStringView>
@@ -27,5 +28,8 @@ std::optional<QByteArray> wj_dataWithHexString(QStringView text);
 /// "jsonValueDecoded error:<description>" to the console and gives nullopt; a bare scalar at the top
 /// level is an error too.
 std::optional<QJsonValue> wj_jsonValueDecoded(const QByteArray &data);
+/// The same parse as a document, read in place: a null document where wj_jsonValueDecoded() gives
+/// nullopt, after the same console message.
+QJsonDocument wj_jsonDocumentDecoded(const QByteArray &data);
 
 } // namespace WJ
