@@ -168,8 +168,13 @@ void CommandDispatchAgainstJsonParsing(benchmark::State &state)
             const int expected = listener.commands + int(bodies[round].size());
             const double linkStart = cpuSeconds(listener.linkClock);
             server.sendRawToUser(QStringLiteral("1234567890123"), streams[round]);
-            while (listener.commands < expected)
+            const auto deadline = Clock::now() + 60s;
+            while (listener.commands < expected && Clock::now() < deadline)
                 std::this_thread::sleep_for(100us);
+            if (listener.commands < expected) {
+                state.SkipWithError("the link does not deliver every command");
+                return;
+            }
             candidate.push_back(cpuSeconds(listener.linkClock) - linkStart);
             ratios.push_back(candidate.back() / baseline.back());
         }
